@@ -1,0 +1,10 @@
+#include "app/Version.h"
+
+namespace dotarix {
+
+QString VersionText()
+{
+    return QStringLiteral(DOTARIX_VERSION_TEXT);
+}
+
+} // namespace dotarix
