@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace dotarix {
+
+// Date-times cross file boundaries as a double: days since 1899-12-30, the
+// fraction being the time of day (local time, no zone).
+double ToDateTimeNumber(const QDateTime& value);
+QDateTime FromDateTimeNumber(double days);
+
+} // namespace dotarix

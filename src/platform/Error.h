@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace dotarix {
+
+// Base of every error the program raises. The message is the text shown to the
+// user (Czech where the program speaks, the engines' own texts otherwise).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+    {
+    }
+
+    const QString& Message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace dotarix
