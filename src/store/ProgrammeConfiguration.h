@@ -31,7 +31,7 @@ struct ProgrammeConfiguration {
     QString WindowDefsUID;
     QString Validations;
     QString ApplicationTitle; // application title after "WindowTitle" was appended
-    QString BaseCaption;      // main window caption before a document name is appended
+    QString BaseCaption; // main window caption before a document name is appended
     QString LogoPath;
     QString Logo2Path;
     double LogoScale = 1.0;
@@ -42,6 +42,15 @@ struct ProgrammeConfiguration {
     bool IsOPName(const QStringList& codes) const;
     bool IsValidationOn(const QString& name) const;
     QString ValidationParameter(const QString& name) const;
+
+    // <Documents>/Dotarix/ (/MIRT/ for KRAJ_JC), with the trailing separator; the request
+    // register searches below it.
+    QString DataRootFolder() const;
+    // DataRootFolder() + "Data/" + OPName + "/": where new documents are placed.
+    QString DocumentFolder() const;
 };
+
+// Names of the two document states: 0 in progress, 1 finally saved; empty for anything else.
+QString RequestStateName(int state);
 
 } // namespace dotarix
