@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/EncryptDocument.h"
+
+namespace dotarix {
+
+// The monitoring system's variant: under the key name "Dotarix" (exact letter case) it
+// uses AES-256 in 8-bit cipher feedback without padding, the register starting as the
+// encryption of sixteen zero bytes; every other key name takes the standard cipher.
+class TEncryptDocumentDotarixSorel : public TEncryptDocument {
+    Q_OBJECT
+
+public:
+    using TEncryptDocument::TEncryptDocument;
+
+    QByteArray Encrypt(const QString& keyName, const QString& text) override;
+    QString Decrypt(const QString& keyName, QByteArrayView base64) override;
+};
+
+inline constexpr char kMonitoringKeyName[] = "Dotarix";
+
+} // namespace dotarix

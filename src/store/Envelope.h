@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+
+namespace dotarix {
+
+inline constexpr char kXmlEncryptionNamespace[] = "http://www.w3.org/2001/04/xmlenc#";
+inline constexpr char kXmlSignatureNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
+inline constexpr char kAes256CbcAlgorithm[] = "http://www.w3.org/2001/04/xmlenc#aes256-cbc";
+
+// Envelopes larger than this are refused before they are read. Exports carry the saved
+// document and its PDF print in Base64, which stays far below it; carrier files are tiny.
+inline constexpr qint64 kMaxEnvelopeSize = qint64(128) * 1024 * 1024;
+
+// Nesting deeper than this cannot be an envelope; refusing it keeps hostile input cheap.
+inline constexpr int kMaxEnvelopeDepth = 64;
+
+struct EnvelopeContent {
+    QString KeyName;
+    QByteArray CipherValue; // Base64 text as found, whitespace included
+};
+
+// The UTF-8 text of an XML Encryption envelope around a Base64 cipher value.
+QByteArray WriteEnvelope(const QString& keyName, QByteArrayView base64CipherValue);
+
+// Reads the key name and the cipher value from the children of the document element.
+// Raises "Unsupported encrypt method." for another algorithm, "Uncomplete data." when the
+// key name or the cipher value is missing, and a Czech message for input that is not a
+// well-formed envelope (DTDs refused, nesting and size limited).
+EnvelopeContent ReadEnvelope(QByteArrayView xml);
+EnvelopeContent ReadEnvelope(QIODevice& device);
+
+} // namespace dotarix
