@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace dotarix {
+
+class ObjectStreamReader;
+class ObjectStreamWriter;
+
+// The object stream around a container: one root object without children whose only
+// own property is the list of entries. Shared by the dataset list and the stream list.
+struct ContainerStreamInfo {
+    QString ObjectName;
+    qint64 Tag = 0;
+};
+
+// Reads one container object stream from the device's current position and leaves the
+// device right after it. `readEntries` is called with the reader positioned on the value of
+// `listProperty` (its tag not yet read). The generic component properties Name, Tag, Left
+// and Top are accepted; any other property is refused.
+void ReadContainerStream(QIODevice* device, const QString& listProperty, ContainerStreamInfo& info,
+    const std::function<void(ObjectStreamReader&)>& readEntries);
+
+// Writes the signature, class name and object name, then the list property when
+// `hasEntries` (the entries written by `writeEntries` between tag 1 and the closing zero).
+void WriteContainerStream(QIODevice* device, const QString& className, const QString& listProperty,
+    const ContainerStreamInfo& info, bool hasEntries,
+    const std::function<void(ObjectStreamWriter&)>& writeEntries);
+
+// An entry name as the toolkit accepts component names: a letter or underscore, then
+// letters, digits and underscores (ASCII).
+bool IsValidIdentifier(const QString& name);
+
+} // namespace dotarix

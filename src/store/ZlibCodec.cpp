@@ -1,0 +1,109 @@
+#include "store/ZlibCodec.h"
+
+#include "store/ObjectStreamError.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace dotarix {
+
+namespace {
+
+// Compressed bytes move through a buffer of this size.
+constexpr qint64 kChunk = 61440;
+// zlib counts in 32-bit units; larger inputs are fed in slices.
+constexpr qint64 kMaxSlice = 1 << 30;
+
+QString ZlibMessage(const z_stream& stream, int code)
+{
+    return QString::fromLatin1(stream.msg ? stream.msg : zError(code));
+}
+
+} // namespace
+
+QByteArray ZlibCompress(QByteArrayView data, int level)
+{
+    z_stream stream {};
+    int code = deflateInit(&stream, level);
+    if (code != Z_OK)
+        throw Error(ZlibMessage(stream, code));
+    QByteArray result;
+    char chunk[kChunk];
+    qint64 offset = 0;
+    int flush = Z_NO_FLUSH;
+    do {
+        if (stream.avail_in == 0 && flush != Z_FINISH) {
+            const qint64 slice = std::min(kMaxSlice, data.size() - offset);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
+            stream.avail_in = static_cast<uInt>(slice);
+            offset += slice;
+            if (offset == data.size())
+                flush = Z_FINISH;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = kChunk;
+        code = deflate(&stream, flush);
+        if (code == Z_STREAM_ERROR) {
+            deflateEnd(&stream);
+            throw Error(ZlibMessage(stream, code));
+        }
+        result.append(chunk, kChunk - stream.avail_out);
+    } while (code != Z_STREAM_END);
+    deflateEnd(&stream);
+    return result;
+}
+
+QByteArray ZlibDecompress(QByteArrayView compressed, qint64 declaredSize)
+{
+    if (declaredSize < 0)
+        throw ObjectStreamError::ReadError();
+    z_stream stream {};
+    int code = inflateInit(&stream);
+    if (code != Z_OK)
+        throw Error(ZlibMessage(stream, code));
+
+    // One byte beyond the declaration is room enough to notice an entry that is too long.
+    const qint64 limit = declaredSize + 1;
+    QByteArray result;
+    qint64 produced = 0;
+    qint64 offset = 0;
+    for (;;) {
+        if (stream.avail_in == 0 && offset < compressed.size()) {
+            const qint64 slice = std::min(kMaxSlice, compressed.size() - offset);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + offset));
+            stream.avail_in = static_cast<uInt>(slice);
+            offset += slice;
+        }
+        if (produced == result.size()) {
+            // Grow with the output actually produced, never straight to the declared size.
+            const qint64 grown = std::min(limit, std::max<qint64>(kChunk, result.size() * 2));
+            result.resize(grown);
+        }
+        const qint64 room = std::min<qint64>(result.size() - produced, kMaxSlice);
+        stream.next_out = reinterpret_cast<Bytef*>(result.data() + produced);
+        stream.avail_out = static_cast<uInt>(room);
+        code = inflate(&stream, Z_NO_FLUSH);
+        produced += room - stream.avail_out;
+        if (code == Z_STREAM_END)
+            break;
+        if (code == Z_NEED_DICT || code == Z_DATA_ERROR || code == Z_MEM_ERROR || code == Z_STREAM_ERROR) {
+            const QString message = ZlibMessage(stream, code == Z_NEED_DICT ? Z_DATA_ERROR : code);
+            inflateEnd(&stream);
+            throw Error(message);
+        }
+        if (produced > declaredSize
+            || (code == Z_BUF_ERROR && stream.avail_in == 0 && offset == compressed.size())) {
+            // More than declared, or the data ended before the zlib stream did.
+            inflateEnd(&stream);
+            throw ObjectStreamError::ReadError();
+        }
+    }
+    inflateEnd(&stream);
+    if (produced != declaredSize)
+        throw ObjectStreamError::ReadError();
+    result.resize(produced);
+    return result;
+}
+
+} // namespace dotarix
