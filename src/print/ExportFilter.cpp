@@ -150,7 +150,13 @@ void TNaxExportFilter::ShowObject(const TReportObject& object, QPointF position)
     const bool unrotatedMemo = kind == TReportObjectKind::Memo
         && static_cast<const TReportMemo&>(object).rotation == 0;
     const bool richText = kind == TReportObjectKind::RichText;
-    if (richText && ExportRichText && RichTextEncodingType == rtPlainText) {
+    const bool drawnCheckMark = kind == TReportObjectKind::CheckBox && !CheckMarkFontAvailable()
+        && static_cast<const TReportCheckBox&>(object).Checked();
+    if (drawnCheckMark) {
+        const auto& box = static_cast<const TReportCheckBox&>(object);
+        record.CheckMark = box.markStyle == TCheckMarkStyle::Cross ? CheckMarkCross : CheckMarkTick;
+        record.MarkColor = box.markColor;
+    } else if (richText && ExportRichText && RichTextEncodingType == rtPlainText) {
         AddPlainRichText(record, object);
     } else if (ExportImages && kind != TReportObjectKind::CheckBox && kind != TReportObjectKind::Line
         && !unrotatedMemo && !(richText && !ExportRichText)) {
@@ -189,6 +195,11 @@ void TNaxExportFilter::AddPlainRichText(TNaxDataRec& record, const TReportObject
     }
 }
 
+bool TNaxExportFilter::CheckMarkFontAvailable() const
+{
+    return FontTable().FindRecord(CheckMarkFont().name) != nullptr;
+}
+
 void TNaxExportFilter::AddCheckMark(const TReportObject& object)
 {
     const auto& box = static_cast<const TReportCheckBox&>(object);
@@ -199,7 +210,7 @@ void TNaxExportFilter::AddCheckMark(const TReportObject& object)
     text.Font.color = box.markColor;
     const double boxHeight = Pixels(box.bounds.height());
     text.Font.size = qMax(1, static_cast<int>(std::lround(boxHeight * 72.0 / dpi_)));
-    text.Text = QByteArray(1, static_cast<char>(box.markStyle == TCheckMarkStyle::Cross ? 251 : 252));
+    text.Text = QByteArray(1, static_cast<char>(box.markStyle == TCheckMarkStyle::Cross ? CheckMarkCross : CheckMarkTick));
     const QSize extent = Measure(text.Font, text.Text);
     text.Width = extent.width();
     text.Height = extent.height();
@@ -214,7 +225,8 @@ void TNaxExportFilter::ShowText(const QRectF& clip, QPointF position, const QStr
     const TReportObject& object)
 {
     if (object.Kind() == TReportObjectKind::CheckBox) {
-        AddCheckMark(object);
+        if (CheckMarkFontAvailable())
+            AddCheckMark(object);
         return;
     }
     if (object.Kind() != TReportObjectKind::Memo)

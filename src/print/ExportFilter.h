@@ -45,9 +45,15 @@ struct TNaxDataRec {
     QImage Bitmap;
     double DisplayWidth = 0;
     double DisplayHeight = 0;
+    int CheckMark = 0; // a mark to draw as lines: CheckMarkTick or CheckMarkCross
+    QColor MarkColor;
     bool PlainRichText = false;
     std::vector<TNaxTextRec> RichTextLines;
 };
+
+// Characters of the symbol font for the two mark styles of a check box.
+constexpr int CheckMarkTick = 252;
+constexpr int CheckMarkCross = 251;
 
 enum TRichTextEncodingType { rtImage, rtPlainText };
 enum TExportImageFormat { ifGIF, ifJPG, ifBMP };
@@ -107,6 +113,9 @@ protected:
 
 private:
     QImage RenderBitmap(const TReportObject& object) const;
+    // The mark of a ticked box is a glyph of the symbol font when one is installed; without
+    // it the mark is drawn with lines instead of showing a wrong character.
+    bool CheckMarkFontAvailable() const;
     void AddCheckMark(const TReportObject& object);
     void AddPlainRichText(TNaxDataRec& record, const TReportObject& object) const;
 

@@ -154,6 +154,26 @@ QByteArray TNaxPDFFilter::FrameBlock(const TNaxDataRec& record) const
     return "q\r" + block + "\rQ\r\n";
 }
 
+QByteArray TNaxPDFFilter::CheckMarkBlock(const TNaxDataRec& record) const
+{
+    const double w = Pt(record.DX);
+    const double h = record.DY / ScreenDpi() * 72.0;
+    const double left = Pt(record.X) + w / 5;
+    const double right = Pt(record.X) + w * 4 / 5;
+    const double top = Flip(record.Y) - h / 5;
+    const double bottom = Flip(record.Y) - h * 4 / 5;
+    const auto point = [](double x, double y) { return PdfNumber(x) + ' ' + PdfNumber(y); };
+    QByteArray block = "q\r" + PdfNumber(qMax(0.75, h / 8)) + " w " + PdfColour(record.MarkColor) + " RG\r";
+    if (record.CheckMark == CheckMarkCross) {
+        block += point(left, top) + " m " + point(right, bottom) + " l S\r";
+        block += point(right, top) + " m " + point(left, bottom) + " l S\r";
+    } else {
+        block += point(left, (top + bottom) / 2) + " m " + point(left + (right - left) / 3, bottom) + " l "
+            + point(right, top) + " l S\r";
+    }
+    return block + "Q\r\n";
+}
+
 int TNaxPDFFilter::FontIndex(const TNaxFontInfo& font)
 {
     const QString key = FontKey(font.name, font.Bold(), font.Italic());
@@ -271,6 +291,8 @@ void TNaxPDFFilter::EndPage()
         ProcessPendingEvents();
         if (ExportFrames)
             content_ += FrameBlock(record);
+        if (record.CheckMark != 0)
+            content_ += CheckMarkBlock(record);
         if (record.PlainRichText) {
             for (const TNaxTextRec& text : record.RichTextLines)
                 content_ += TextBlock(text);

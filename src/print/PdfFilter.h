@@ -56,6 +56,7 @@ private:
     void WriteObject(int number, QByteArray body, bool keepOpen = false);
 
     QByteArray FrameBlock(const TNaxDataRec& record) const;
+    QByteArray CheckMarkBlock(const TNaxDataRec& record) const;
     QByteArray TextBlock(const TNaxTextRec& text);
     int FontIndex(const TNaxFontInfo& font);
     int WriteImage(const TNaxDataRec& record);

@@ -1,0 +1,212 @@
+#include "PrintFixtures.h"
+
+#include "engines/report/ReportObjects.h"
+#include "print/TtfInfo.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+namespace dotarix::test {
+
+QString FontyFolder()
+{
+    return QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty");
+}
+
+QString ReportFamily()
+{
+    TNaxTtfInfo info;
+    info.SetFileName(FontyFolder() + QStringLiteral("/arialcopy.ttf"));
+    return info.FamilyName();
+}
+
+const TNaxFontTable& ReportFontTable()
+{
+    static const TNaxFontTable table = [] {
+        TNaxFontTable t;
+        t.Build({ FontyFolder() });
+        t.substituteFamily = ReportFamily();
+        return t;
+    }();
+    return table;
+}
+
+void ConfigureFilter(TNaxPDFFilter& filter)
+{
+    filter.Creator = QStringLiteral("Dotarix");
+    filter.SetExportImageFormat(ifJPG);
+    filter.ImageDPI = 200;
+    filter.JPEGQuality = 80;
+    filter.SetScreenDpi(96);
+    filter.SetFontTable(&ReportFontTable());
+    filter.TimeZone = QTimeZone("Europe/Prague");
+    filter.CreationDate = QDateTime(QDate(2026, 6, 15), QTime(10, 20, 30), filter.TimeZone);
+}
+
+namespace {
+
+QImage TestPicture()
+{
+    QImage image(64, 40, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x * 4, y * 6, 160));
+    return image;
+}
+
+} // namespace
+
+TPreparedReport FixedReport()
+{
+    const QString family = ReportFamily();
+    TPreparedReport report;
+    report.title = QStringLiteral("Žádost (zkušební)");
+    TPreparedPage& page = report.AddPage();
+
+    auto& heading = page.Add<TReportMemo>();
+    heading.name = QStringLiteral("Nadpis");
+    heading.bounds = QRectF(40, 40, 600, 30);
+    heading.font.name = family;
+    heading.font.size = 16;
+    heading.font.style = fsBold;
+    heading.font.charset = 238;
+    heading.frameSides = frAll;
+    heading.lines << QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
+
+    auto& body = page.Add<TReportMemo>();
+    body.name = QStringLiteral("Text");
+    body.bounds = QRectF(40, 90, 600, 60);
+    body.font.name = family;
+    body.font.size = 10;
+    body.font.charset = 238;
+    body.frameSides = frTop | frLeft;
+    body.frameColor = QColor(0, 0, 160);
+    body.lines << QStringLiteral("Řeřicha (v závorce) a zpětné \\ lomítko")
+               << QStringLiteral("Číslo projektu: CZ.1.07/2.3.00");
+
+    auto& underlined = page.Add<TReportMemo>();
+    underlined.name = QStringLiteral("Podtrzeny");
+    underlined.bounds = QRectF(40, 160, 400, 20);
+    underlined.font.name = family;
+    underlined.font.size = 12;
+    underlined.font.style = fsUnderline;
+    underlined.font.color = QColor(255, 0, 128);
+    underlined.lines << QStringLiteral("Podtržený text ěščřžýáíé");
+
+    auto& filled = page.Add<TReportMemo>();
+    filled.name = QStringLiteral("Vypln");
+    filled.bounds = QRectF(40, 200, 200, 40);
+    filled.fillColor = QColor(230, 230, 200);
+
+    auto& picture = page.Add<TReportPicture>();
+    picture.name = QStringLiteral("Logo");
+    picture.bounds = QRectF(480, 200, 96, 60);
+    picture.image = TestPicture();
+
+    auto& box = page.Add<TReportCheckBox>();
+    box.name = QStringLiteral("Souhlas");
+    box.bounds = QRectF(40, 280, 16, 16);
+    box.frameSides = frAll;
+    box.value = QStringLiteral("A");
+
+    report.AddPage();
+    return report;
+}
+
+QByteArray WritePdf(const TPreparedReport& report, TNaxPDFFilter& filter)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ExportReport(report, filter, buffer);
+    return bytes;
+}
+
+QByteArray WritePdf(const TPreparedReport& report)
+{
+    TNaxPDFFilter filter;
+    ConfigureFilter(filter);
+    return WritePdf(report, filter);
+}
+
+namespace {
+
+struct ToolResult {
+    bool started = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+ToolResult Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    result.started = true;
+    process.waitForFinished(60000);
+    result.exitCode = process.exitCode();
+    result.output = process.readAll();
+    return result;
+}
+
+QString SaveTemporary(QTemporaryDir& dir, const QByteArray& pdf)
+{
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(pdf);
+    return path;
+}
+
+} // namespace
+
+bool ToolsAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+QString QpdfProblems(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const ToolResult result = Run(QStringLiteral("qpdf"), { QStringLiteral("--check"), SaveTemporary(dir, pdf) });
+    if (!result.started)
+        return QStringLiteral("qpdf did not start");
+    return result.exitCode == 0 ? QString() : QString::fromUtf8(result.output);
+}
+
+QString PdfToText(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const QString input = SaveTemporary(dir, pdf);
+    const QString output = dir.filePath(QStringLiteral("out.txt"));
+    Run(QStringLiteral("pdftotext"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), input, output });
+    QFile file(output);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool RenderFirstPage(const QByteArray& pdf, const QString& pngPath, int dpi)
+{
+    QTemporaryDir dir;
+    const QString input = SaveTemporary(dir, pdf);
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    const ToolResult result = Run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+            QStringLiteral("1"), QStringLiteral("-singlefile"), input, prefix });
+    if (!result.started || result.exitCode != 0)
+        return false;
+    QFile::remove(pngPath);
+    return QFile::copy(prefix + QStringLiteral(".png"), pngPath);
+}
+
+} // namespace dotarix::test

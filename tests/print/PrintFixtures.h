@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engines/report/PreparedReport.h"
+#include "print/FontTable.h"
+#include "print/PdfFilter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace dotarix::test {
+
+// The report font files as the installation ships them.
+QString FontyFolder();
+
+// A font table of the report fonts only, with their family as the substitute, so that
+// measurements do not depend on the fonts installed on the machine.
+const TNaxFontTable& ReportFontTable();
+QString ReportFamily();
+
+// A PDF filter set up as the report runner sets it, with a fixed creation time.
+void ConfigureFilter(TNaxPDFFilter& filter);
+
+// Two pages: Czech text in two fonts (bold, underline), framed and filled objects, a
+// picture and a ticked check box on the first; the second page empty.
+TPreparedReport FixedReport();
+
+QByteArray WritePdf(const TPreparedReport& report, TNaxPDFFilter& filter);
+QByteArray WritePdf(const TPreparedReport& report);
+
+// What independent readers make of a PDF: empty when qpdf accepts it, else its complaint.
+QString QpdfProblems(const QByteArray& pdf);
+QString PdfToText(const QByteArray& pdf);
+// Renders the first page to a PNG at the given path; false when the renderer failed.
+bool RenderFirstPage(const QByteArray& pdf, const QString& pngPath, int dpi = 60);
+bool ToolsAvailable();
+
+} // namespace dotarix::test
