@@ -13,27 +13,7 @@ QByteArray StandardVector()
     return QByteArray(kStandardCipherVector, kAesBlockSize);
 }
 
-bool IsXmlBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 } // namespace
-
-QByteArray DecodeCipherBase64(QByteArrayView base64)
-{
-    QByteArray compact;
-    compact.reserve(base64.size());
-    for (const char c : base64) {
-        if (!IsXmlBlank(c))
-            compact.append(c);
-    }
-    compact.truncate(compact.size() - compact.size() % 4);
-    auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        throw Error(QStringLiteral("Šifrovaná data nejsou platným textem v kódování Base64."));
-    return std::move(decoded.decoded);
-}
 
 TEncryptDocument::TEncryptDocument(QObject* owner)
     : QObject(owner)
@@ -59,19 +39,21 @@ QString TEncryptDocument::Passphrase(const QString& keyName) const
 
 QByteArray TEncryptDocument::Encrypt(const QString& keyName, const QString& text)
 {
-    const QByteArray key = ExchangeKeyFromPassphrase(Passphrase(keyName));
-    const QByteArray plain = text.toUtf8();
+    QByteArray base64;
+    AppendEncrypted(keyName, text, base64);
+    return base64;
+}
+
+void TEncryptDocument::AppendEncrypted(const QString& keyName, QStringView text, QByteArray& out)
+{
     const QByteArray vector = StandardVector();
-    QByteArray vectorAndCipher;
-    vectorAndCipher.reserve(plain.size() + 2 * kAesBlockSize);
-    vectorAndCipher.append(vector);
-    AesCbcEncryptAppend(key, vector, plain, vectorAndCipher);
-    return vectorAndCipher.toBase64();
+    AppendEncryptedBase64(
+        CipherMode::Cbc, ExchangeKeyFromPassphrase(Passphrase(keyName)), vector, vector, text, out);
 }
 
 QString TEncryptDocument::Decrypt(const QString& keyName, QByteArrayView base64)
 {
-    const QByteArray bytes = DecodeCipherBase64(base64);
+    const QByteArray bytes = DecodeBase64(base64);
     if (bytes.size() < kAesBlockSize)
         throw Error(QStringLiteral("Šifrovaná data mají neplatnou délku."));
     const QByteArray key = ExchangeKeyFromPassphrase(Passphrase(keyName));
@@ -89,7 +71,7 @@ QString TEncryptDocument::Decrypt(const QString& keyName, QByteArrayView base64)
 
 QByteArray TEncryptDocument::EncryptToEnvelope(const QString& keyName, const QString& text)
 {
-    return WriteEnvelope(keyName, Encrypt(keyName, text));
+    return WriteEnvelope(keyName, [&](QByteArray& out) { AppendEncrypted(keyName, text, out); });
 }
 
 QString TEncryptDocument::DecryptEnvelope(QByteArrayView xmlDocument)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace dotarix {
 
@@ -23,7 +24,7 @@ public:
     void AddKey(const QString& keyName, const QString& passphrase);
 
     // Base64 (ASCII) of the encrypted UTF-8 bytes of text.
-    virtual QByteArray Encrypt(const QString& keyName, const QString& text);
+    QByteArray Encrypt(const QString& keyName, const QString& text);
     // The inverse of Encrypt; plain bytes are decoded as UTF-8.
     virtual QString Decrypt(const QString& keyName, QByteArrayView base64);
 
@@ -34,6 +35,11 @@ public:
     QString DecryptEnvelope(QIODevice& xmlDocument);
 
 protected:
+    // The cipher of Encrypt and of the envelope, appending the Base64 to out so that an
+    // envelope is written without copying a large cipher value. Variants override this
+    // together with Decrypt.
+    virtual void AppendEncrypted(const QString& keyName, QStringView text, QByteArray& out);
+
     // The passphrase registered first under keyName (letter case ignored, as names in
     // such lists always were); an unregistered name has the empty passphrase.
     QString Passphrase(const QString& keyName) const;
@@ -44,10 +50,5 @@ private:
 
 // The fixed initialisation vector of the standard cipher.
 inline constexpr char kStandardCipherVector[] = "Bylo jich deset.";
-
-// Base64 decoding shared by the ciphers: blanks and line breaks are skipped, characters
-// after the last complete group of four are ignored, anything outside the alphabet is
-// refused with an Error.
-QByteArray DecodeCipherBase64(QByteArrayView base64);
 
 } // namespace dotarix

@@ -18,12 +18,14 @@ QByteArray MonitoringVector(const QByteArray& key)
 
 } // namespace
 
-QByteArray TEncryptDocumentDotarixSorel::Encrypt(const QString& keyName, const QString& text)
+void TEncryptDocumentDotarixSorel::AppendEncrypted(const QString& keyName, QStringView text, QByteArray& out)
 {
-    if (!IsMonitoringKey(keyName))
-        return TEncryptDocument::Encrypt(keyName, text);
+    if (!IsMonitoringKey(keyName)) {
+        TEncryptDocument::AppendEncrypted(keyName, text, out);
+        return;
+    }
     const QByteArray key = ExchangeKeyFromPassphrase(Passphrase(keyName));
-    return AesCfb8Encrypt(key, MonitoringVector(key), text.toUtf8()).toBase64();
+    AppendEncryptedBase64(CipherMode::Cfb8, key, MonitoringVector(key), {}, text, out);
 }
 
 QString TEncryptDocumentDotarixSorel::Decrypt(const QString& keyName, QByteArrayView base64)
@@ -31,7 +33,7 @@ QString TEncryptDocumentDotarixSorel::Decrypt(const QString& keyName, QByteArray
     if (!IsMonitoringKey(keyName))
         return TEncryptDocument::Decrypt(keyName, base64);
     const QByteArray key = ExchangeKeyFromPassphrase(Passphrase(keyName));
-    return QString::fromUtf8(AesCfb8Decrypt(key, MonitoringVector(key), DecodeCipherBase64(base64)));
+    return QString::fromUtf8(AesCfb8Decrypt(key, MonitoringVector(key), DecodeBase64(base64)));
 }
 
 } // namespace dotarix

@@ -13,8 +13,10 @@ class TEncryptDocumentDotarixSorel : public TEncryptDocument {
 public:
     using TEncryptDocument::TEncryptDocument;
 
-    QByteArray Encrypt(const QString& keyName, const QString& text) override;
     QString Decrypt(const QString& keyName, QByteArrayView base64) override;
+
+protected:
+    void AppendEncrypted(const QString& keyName, QStringView text, QByteArray& out) override;
 };
 
 inline constexpr char kMonitoringKeyName[] = "Dotarix";

@@ -26,11 +26,15 @@ struct TextCapture {
 
 QByteArray WriteEnvelope(const QString& keyName, QByteArrayView base64CipherValue)
 {
+    return WriteEnvelope(keyName, [&](QByteArray& out) { out.append(base64CipherValue); });
+}
+
+QByteArray WriteEnvelope(const QString& keyName, const std::function<void(QByteArray&)>& writeCipherValue)
+{
     const QString encryption = QLatin1String(kXmlEncryptionNamespace);
     const QString signature = QLatin1String(kXmlSignatureNamespace);
 
     QByteArray out;
-    out.reserve(base64CipherValue.size() + 512);
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter writer(&buffer);
@@ -54,7 +58,8 @@ QByteArray WriteEnvelope(const QString& keyName, QByteArrayView base64CipherValu
     // straight to the buffer instead of through the writer's per-character escaping,
     // which would dominate the cost of a large export.
     writer.writeCharacters(QString());
-    buffer.write(base64CipherValue.data(), base64CipherValue.size());
+    writeCipherValue(out);
+    buffer.seek(out.size());
     writer.writeEndElement();
     writer.writeEndElement();
 

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 namespace dotarix {
 
 inline constexpr char kXmlEncryptionNamespace[] = "http://www.w3.org/2001/04/xmlenc#";
@@ -23,7 +25,9 @@ struct EnvelopeContent {
     QByteArray CipherValue; // Base64 text as found, whitespace included
 };
 
-// The UTF-8 text of an XML Encryption envelope around a Base64 cipher value.
+// The UTF-8 text of an XML Encryption envelope; writeCipherValue appends the Base64
+// cipher value in place, so a large value is never copied into the envelope.
+QByteArray WriteEnvelope(const QString& keyName, const std::function<void(QByteArray&)>& writeCipherValue);
 QByteArray WriteEnvelope(const QString& keyName, QByteArrayView base64CipherValue);
 
 // Reads the key name and the cipher value from the children of the document element.
