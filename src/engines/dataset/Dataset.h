@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/dataset/DataSource.h"
 #include "engines/dataset/DatasetError.h"
 #include "engines/dataset/Field.h"
 #include "engines/dataset/FieldDefs.h"
@@ -20,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-namespace dotarix {
+class QCollator;
 
-class DataSource;
+namespace dotarix {
 
 namespace detail {
 struct Record;
@@ -268,6 +269,7 @@ private:
 
     dotarix::FieldDefs fieldDefs_;
     QList<Field*> fields_;
+    QHash<QString, Field*> fieldsByName_; // case-folded names
     std::vector<std::unique_ptr<Field>> ownedFields_;
     int dataFieldCount_ = 0;
     int calcFieldCount_ = 0;
@@ -288,6 +290,7 @@ private:
     // The record being edited or inserted.
     std::unique_ptr<detail::Record> editBuffer_;
     bool appending_ = false;
+    Bookmark insertBefore_ = 0;
     // Set while a handler or RecordValue reads another record than the current one.
     mutable const detail::Record* context_ = nullptr;
     mutable DatasetState contextState_ = DatasetState::Inactive;
@@ -301,6 +304,8 @@ private:
     QString indexName_;
     QList<IndexDef> indexDefs_;
     std::vector<IndexKey> order_;
+    std::unique_ptr<QCollator> collator_;
+    std::unique_ptr<QCollator> collatorCaseInsensitive_;
 
     QPointer<DataSource> masterSource_;
     QString masterFields_;

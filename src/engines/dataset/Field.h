@@ -89,6 +89,8 @@ public:
 
 private:
     friend class Dataset;
+    friend class FilterExpression;
+    friend class DataPacket;
     Field(Dataset* dataset, const FieldDef& def, int index, int slot);
 
     Dataset* dataset_;

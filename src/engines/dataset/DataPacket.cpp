@@ -1,0 +1,494 @@
+// Data packet, version 1: one dataset's data fields, index definitions and every
+// record (filtered-out ones included) in insertion order. All numbers are
+// little-endian; "text" is a u32 count of UTF-16 code units followed by the units.
+//
+//   offset  size  content
+//   0       4     magic "DXDP"
+//   4       2     u16 version (1); readers refuse newer versions
+//   6       2     u16 flags, 0 (readers refuse unknown bits)
+//   8       4     u32 field count F
+//   ...           F field entries: u8 type, u8 flags (bit 0: required), i32 size,
+//                 i32 precision, text name
+//   ...     4     u32 index count I, then I entries: text name, text fields,
+//                 text descending fields, text case-insensitive fields
+//   ...     4     u32 record count R, then R records: a Null bitmap of (F + 7) / 8
+//                 bytes (bit f % 8 of byte f / 8 set: field f is Null), then the
+//                 value of every non-Null field in field order:
+//                   String, Memo  text
+//                   Integer       i32
+//                   LargeInt      i64
+//                   Float         f64 (IEEE 754)
+//                   BCD           i64, the value x 10000
+//                   Boolean       u8, 0 or 1
+//                   Date          i32 days since 1899-12-30
+//                   Time          i32 milliseconds since midnight
+//                   DateTime      i32 days since 1899-12-30, i32 milliseconds since midnight
+//                   Blob          u32 length, bytes
+// Nothing may follow the last record.
+//
+// Field type codes: 1 String, 2 Memo, 3 Integer, 4 LargeInt, 5 Float, 6 BCD,
+// 7 Boolean, 8 Date, 9 Time, 10 DateTime, 11 Blob.
+
+#include "engines/dataset/DataPacket.h"
+
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Record.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace dotarix {
+
+using detail::Record;
+
+namespace {
+
+constexpr char kMagic[4] = {'D', 'X', 'D', 'P'};
+constexpr quint16 kVersion = 1;
+constexpr qint64 kRankStep = qint64(1) << 20;
+constexpr qint64 kEpochJulianDay = 2415019; // QDate(1899, 12, 30).toJulianDay()
+constexpr int kMsPerDay = 86400000;
+
+[[noreturn]] void Damaged(const QString& what)
+{
+    throw DatasetError(QStringLiteral("Poškozený datový paket: %1").arg(what));
+}
+
+qsizetype TextSize(const QString& text) { return 4 + 2 * text.size(); }
+
+class Writer {
+public:
+    explicit Writer(char* out)
+        : out_(out)
+    {
+    }
+    template <typename T>
+    void Put(T value)
+    {
+        qToLittleEndian(value, out_);
+        out_ += sizeof(T);
+    }
+    void PutText(const QString& text)
+    {
+        Put<quint32>(quint32(text.size()));
+        PutUtf16(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    }
+    void PutBytes(const QByteArray& bytes)
+    {
+        Put<quint32>(quint32(bytes.size()));
+        std::memcpy(out_, bytes.constData(), size_t(bytes.size()));
+        out_ += bytes.size();
+    }
+    void PutRaw(const void* data, size_t size)
+    {
+        std::memcpy(out_, data, size);
+        out_ += size;
+    }
+    char* At() const { return out_; }
+    void Skip(size_t size) { out_ += size; }
+
+private:
+    void PutUtf16(const char16_t* units, qsizetype count)
+    {
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            std::memcpy(out_, units, size_t(count) * 2);
+            out_ += count * 2;
+        } else {
+            for (qsizetype i = 0; i < count; ++i)
+                Put<quint16>(units[i]);
+        }
+    }
+
+    char* out_;
+};
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView data)
+        : at_(reinterpret_cast<const uchar*>(data.data()))
+        , end_(at_ + data.size())
+    {
+    }
+    size_t Remaining() const { return size_t(end_ - at_); }
+    void Need(quint64 size) const
+    {
+        if (size > Remaining())
+            Damaged(QStringLiteral("neočekávaný konec dat"));
+    }
+    template <typename T>
+    T Get()
+    {
+        Need(sizeof(T));
+        const T value = qFromLittleEndian<T>(at_);
+        at_ += sizeof(T);
+        return value;
+    }
+    QString GetText()
+    {
+        const quint32 count = Get<quint32>();
+        Need(quint64(count) * 2);
+        QString text(qsizetype(count), Qt::Uninitialized);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            std::memcpy(text.data(), at_, size_t(count) * 2);
+        } else {
+            for (quint32 i = 0; i < count; ++i)
+                text[i] = QChar(qFromLittleEndian<quint16>(at_ + 2 * i));
+        }
+        at_ += size_t(count) * 2;
+        return text;
+    }
+    QByteArray GetBytes()
+    {
+        const quint32 size = Get<quint32>();
+        Need(size);
+        QByteArray bytes(reinterpret_cast<const char*>(at_), qsizetype(size));
+        at_ += size;
+        return bytes;
+    }
+    const uchar* Take(size_t size)
+    {
+        Need(size);
+        const uchar* at = at_;
+        at_ += size;
+        return at;
+    }
+
+private:
+    const uchar* at_;
+    const uchar* end_;
+};
+
+qsizetype ValueSize(const QVariant& value, FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return TextSize(*static_cast<const QString*>(value.constData()));
+    case FieldType::Integer:
+    case FieldType::Date:
+    case FieldType::Time:
+        return 4;
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::BCD:
+    case FieldType::DateTime:
+        return 8;
+    case FieldType::Boolean:
+        return 1;
+    case FieldType::Blob:
+        return 4 + static_cast<const QByteArray*>(value.constData())->size();
+    }
+    return 0;
+}
+
+void WriteValue(Writer& out, const QVariant& value, FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        out.PutText(*static_cast<const QString*>(value.constData()));
+        break;
+    case FieldType::Integer:
+        out.Put<qint32>(*static_cast<const qint32*>(value.constData()));
+        break;
+    case FieldType::LargeInt:
+    case FieldType::BCD:
+        out.Put<qint64>(*static_cast<const qint64*>(value.constData()));
+        break;
+    case FieldType::Float: {
+        quint64 bits;
+        std::memcpy(&bits, value.constData(), 8);
+        out.Put<quint64>(bits);
+        break;
+    }
+    case FieldType::Boolean:
+        out.Put<quint8>(*static_cast<const bool*>(value.constData()) ? 1 : 0);
+        break;
+    case FieldType::Date:
+        out.Put<qint32>(qint32(static_cast<const QDate*>(value.constData())->toJulianDay() - kEpochJulianDay));
+        break;
+    case FieldType::Time:
+        out.Put<qint32>(static_cast<const QTime*>(value.constData())->msecsSinceStartOfDay());
+        break;
+    case FieldType::DateTime: {
+        const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
+        out.Put<qint32>(qint32(dt.date().toJulianDay() - kEpochJulianDay));
+        out.Put<qint32>(dt.time().msecsSinceStartOfDay());
+        break;
+    }
+    case FieldType::Blob:
+        out.PutBytes(*static_cast<const QByteArray*>(value.constData()));
+        break;
+    }
+}
+
+QDate DateOf(qint32 days)
+{
+    const QDate date = QDate::fromJulianDay(kEpochJulianDay + days);
+    if (!date.isValid())
+        Damaged(QStringLiteral("neplatné datum"));
+    return date;
+}
+
+QTime TimeOf(qint32 ms)
+{
+    if (ms < 0 || ms >= kMsPerDay)
+        Damaged(QStringLiteral("neplatný čas"));
+    return QTime::fromMSecsSinceStartOfDay(ms);
+}
+
+QVariant ReadValue(Reader& in, FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return QVariant(in.GetText());
+    case FieldType::Integer:
+        return QVariant(in.Get<qint32>());
+    case FieldType::LargeInt:
+    case FieldType::BCD:
+        return QVariant(in.Get<qint64>());
+    case FieldType::Float: {
+        const quint64 bits = in.Get<quint64>();
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return QVariant(d);
+    }
+    case FieldType::Boolean: {
+        const quint8 b = in.Get<quint8>();
+        if (b > 1)
+            Damaged(QStringLiteral("neplatná logická hodnota"));
+        return QVariant(b == 1);
+    }
+    case FieldType::Date:
+        return QVariant(DateOf(in.Get<qint32>()));
+    case FieldType::Time:
+        return QVariant(TimeOf(in.Get<qint32>()));
+    case FieldType::DateTime: {
+        const QDate date = DateOf(in.Get<qint32>());
+        return QVariant(QDateTime(date, TimeOf(in.Get<qint32>())));
+    }
+    case FieldType::Blob:
+        return QVariant(in.GetBytes());
+    }
+    return {};
+}
+
+QStringList NamesOf(const QString& list)
+{
+    QStringList names;
+    for (const QString& part : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!part.trimmed().isEmpty())
+            names.append(part.trimmed());
+    }
+    return names;
+}
+
+} // namespace
+
+QByteArray DataPacket::Save(const Dataset& dataset)
+{
+    struct Column {
+        int slot;
+        FieldType type;
+    };
+    std::vector<Column> columns;
+    std::vector<const FieldDef*> defs;
+    // An open dataset is described by its fields, a closed one by its definitions.
+    if (dataset.active_) {
+        for (const Field* field : dataset.fields_) {
+            if (field->IsData()) {
+                defs.push_back(&field->Def());
+                columns.push_back({field->slot_, field->DataType()});
+            }
+        }
+    } else {
+        for (const FieldDef& def : dataset.fieldDefs_) {
+            if (def.kind == FieldKind::Data)
+                defs.push_back(&def);
+        }
+    }
+    const size_t bitmapSize = (defs.size() + 7) / 8;
+
+    // Exact size first, so the packet is written in one pass into one allocation.
+    qsizetype size = 8 + 4;
+    for (const FieldDef* def : defs)
+        size += 10 + TextSize(def->name);
+    size += 4;
+    for (const IndexDef& index : dataset.indexDefs_)
+        size += TextSize(index.name) + TextSize(index.fields) + TextSize(index.descFields)
+            + TextSize(index.caseInsensitiveFields);
+    size += 4;
+    for (const auto& record : dataset.records_) {
+        size += qsizetype(bitmapSize);
+        for (const Column& column : columns) {
+            const QVariant& value = record->values[size_t(column.slot)];
+            if (value.isValid())
+                size += ValueSize(value, column.type);
+        }
+    }
+
+    QByteArray packet(size, Qt::Uninitialized);
+    Writer out(packet.data());
+    out.PutRaw(kMagic, 4);
+    out.Put<quint16>(kVersion);
+    out.Put<quint16>(0);
+    out.Put<quint32>(quint32(defs.size()));
+    for (const FieldDef* def : defs) {
+        out.Put<quint8>(quint8(def->type));
+        out.Put<quint8>(def->required ? 1 : 0);
+        out.Put<qint32>(def->size);
+        out.Put<qint32>(def->precision);
+        out.PutText(def->name);
+    }
+    out.Put<quint32>(quint32(dataset.indexDefs_.size()));
+    for (const IndexDef& index : dataset.indexDefs_) {
+        out.PutText(index.name);
+        out.PutText(index.fields);
+        out.PutText(index.descFields);
+        out.PutText(index.caseInsensitiveFields);
+    }
+    out.Put<quint32>(quint32(dataset.records_.size()));
+    for (const auto& record : dataset.records_) {
+        auto* bitmap = reinterpret_cast<uchar*>(out.At());
+        std::memset(bitmap, 0, bitmapSize);
+        out.Skip(bitmapSize);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QVariant& value = record->values[size_t(columns[i].slot)];
+            if (value.isValid())
+                WriteValue(out, value, columns[i].type);
+            else
+                bitmap[i / 8] |= uchar(1u << (i % 8));
+        }
+    }
+    Q_ASSERT(out.At() == packet.constData() + packet.size());
+    return packet;
+}
+
+void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
+{
+    Reader in(packet);
+    if (packet.size() < 8 || std::memcmp(packet.data(), kMagic, 4) != 0)
+        Damaged(QStringLiteral("chybí značka datového paketu"));
+    in.Take(4);
+    const quint16 version = in.Get<quint16>();
+    if (version > kVersion)
+        Damaged(QStringLiteral("verze %1 je novější než podporovaná verze %2").arg(version).arg(kVersion));
+    if (version == 0)
+        Damaged(QStringLiteral("neplatná verze 0"));
+    if (in.Get<quint16>() != 0)
+        Damaged(QStringLiteral("neznámé příznaky"));
+
+    const quint32 fieldCount = in.Get<quint32>();
+    constexpr quint64 kMinFieldEntry = 14;
+    if (quint64(fieldCount) * kMinFieldEntry > in.Remaining())
+        Damaged(QStringLiteral("počet polí neodpovídá délce dat"));
+    dotarix::FieldDefs defs;
+    std::vector<FieldType> types;
+    for (quint32 i = 0; i < fieldCount; ++i) {
+        FieldDef def;
+        const quint8 type = in.Get<quint8>();
+        if (type < quint8(FieldType::String) || type > quint8(FieldType::Blob))
+            Damaged(QStringLiteral("neznámý typ pole %1").arg(type));
+        def.type = FieldType(type);
+        const quint8 flags = in.Get<quint8>();
+        if (flags > 1)
+            Damaged(QStringLiteral("neznámé příznaky pole"));
+        def.required = flags == 1;
+        def.size = in.Get<qint32>();
+        def.precision = in.Get<qint32>();
+        if (def.size < 0 || def.precision < 0)
+            Damaged(QStringLiteral("záporná velikost pole"));
+        def.name = in.GetText();
+        if (def.name.trimmed().isEmpty())
+            Damaged(QStringLiteral("prázdný název pole"));
+        if (defs.IndexOf(def.name) >= 0)
+            Damaged(QStringLiteral("opakovaný název pole '%1'").arg(def.name));
+        defs.Add(def);
+        types.push_back(def.type);
+    }
+
+    const quint32 indexCount = in.Get<quint32>();
+    constexpr quint64 kMinIndexEntry = 16;
+    if (quint64(indexCount) * kMinIndexEntry > in.Remaining())
+        Damaged(QStringLiteral("počet indexů neodpovídá délce dat"));
+    QList<IndexDef> indexes;
+    for (quint32 i = 0; i < indexCount; ++i) {
+        IndexDef index;
+        index.name = in.GetText();
+        index.fields = in.GetText();
+        index.descFields = in.GetText();
+        index.caseInsensitiveFields = in.GetText();
+        if (index.name.trimmed().isEmpty())
+            Damaged(QStringLiteral("prázdný název indexu"));
+        for (const QString& field : NamesOf(index.fields) + NamesOf(index.descFields)
+                 + NamesOf(index.caseInsensitiveFields)) {
+            if (defs.IndexOf(field) < 0)
+                Damaged(QStringLiteral("index '%1' uvádí neznámé pole '%2'").arg(index.name, field));
+        }
+        indexes.append(index);
+    }
+
+    const quint32 recordCount = in.Get<quint32>();
+    const size_t bitmapSize = (size_t(fieldCount) + 7) / 8;
+    if (recordCount > 0 && (fieldCount == 0 || quint64(recordCount) * bitmapSize > in.Remaining()))
+        Damaged(QStringLiteral("počet záznamů neodpovídá délce dat"));
+    std::vector<std::unique_ptr<Record>> records;
+    records.reserve(recordCount);
+    for (quint32 r = 0; r < recordCount; ++r) {
+        auto record = std::make_unique<Record>();
+        record->values.resize(fieldCount);
+        const uchar* bitmap = in.Take(bitmapSize);
+        for (quint32 f = 0; f < fieldCount; ++f) {
+            if (!(bitmap[f / 8] & (1u << (f % 8))))
+                record->values[f] = ReadValue(in, types[f]);
+        }
+        records.push_back(std::move(record));
+    }
+    if (in.Remaining() != 0)
+        Damaged(QStringLiteral("data pokračují za koncem paketu"));
+
+    // The packet is sound: replace the data fields, keep calculated and lookup ones.
+    dataset.Close();
+    for (const FieldDef& def : dataset.fieldDefs_) {
+        if (def.kind != FieldKind::Data && defs.IndexOf(def.name) < 0)
+            defs.Add(def);
+    }
+    dataset.fieldDefs_ = defs;
+    dataset.indexDefs_ = indexes;
+    const auto hasIndex = [&](const QString& name) {
+        return std::any_of(indexes.begin(), indexes.end(),
+                           [&](const IndexDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    if (!dataset.indexName_.isEmpty() && !hasIndex(dataset.indexName_))
+        dataset.indexName_.clear();
+    for (const QString& name : NamesOf(dataset.indexFieldNames_)) {
+        const FieldDef* def = defs.Find(name);
+        if (!def || def->kind != FieldKind::Data) {
+            dataset.indexFieldNames_.clear();
+            break;
+        }
+    }
+    dataset.BuildFields();
+    qint64 rank = 0;
+    for (auto& record : records) {
+        record->bookmark = dataset.nextBookmark_++;
+        record->rank = (rank += kRankStep);
+        dataset.byBookmark_.insert(record->bookmark, record.get());
+    }
+    dataset.records_ = std::move(records);
+    try {
+        dataset.OpenEmpty();
+    } catch (...) {
+        dataset.byBookmark_.clear();
+        dataset.records_.clear();
+        throw;
+    }
+}
+
+QByteArray Dataset::SaveToPacket() const { return DataPacket::Save(*this); }
+
+void Dataset::LoadFromPacket(QByteArrayView packet) { DataPacket::Load(*this, packet); }
+
+} // namespace dotarix
