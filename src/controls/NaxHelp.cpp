@@ -1,0 +1,81 @@
+#include "controls/NaxHelp.h"
+
+#include "controls/ControlSettings.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace dotarix {
+
+namespace {
+HelpHandler& CurrentHandler()
+{
+    static HelpHandler handler = TNaxHelp::Handle;
+    return handler;
+}
+TNaxHelp::Viewer& CurrentViewer()
+{
+    static TNaxHelp::Viewer viewer;
+    return viewer;
+}
+} // namespace
+
+HelpHandler SetHelpHandler(HelpHandler handler)
+{
+    HelpHandler previous = CurrentHandler();
+    CurrentHandler() = handler ? std::move(handler) : HelpHandler(TNaxHelp::Handle);
+    return previous;
+}
+
+bool SendHelpRequest(const HelpRequest& request)
+{
+    const HelpHandler handler = CurrentHandler();
+    return handler && handler(request);
+}
+
+void TNaxHelp::SetViewer(Viewer viewer)
+{
+    CurrentViewer() = std::move(viewer);
+}
+
+bool TNaxHelp::Handle(const HelpRequest& request)
+{
+    const Viewer viewer = CurrentViewer();
+    return viewer && viewer(request);
+}
+
+HelpRequest TNaxHelp::Resolve(QWidget* control)
+{
+    HelpRequest request;
+    request.control = control;
+    QWidget* found = nullptr;
+    for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
+        const int context = widget->property("HelpContext").toInt();
+        const QString keyword = widget->property("HelpKeyword").toString();
+        if (context != 0) {
+            request.kind = HelpRequest::Kind::Context;
+            request.context = context;
+            found = widget;
+            break;
+        }
+        if (!keyword.isEmpty()) {
+            request.kind = HelpRequest::Kind::Keyword;
+            request.keyword = keyword;
+            found = widget;
+            break;
+        }
+    }
+    QWidget* window = control ? control->window() : nullptr;
+    if (!found || request.kind != HelpRequest::Kind::Context)
+        return request;
+    if (window && window->windowFlags().testFlag(Qt::WindowContextHelpButtonHint)) {
+        request.kind = HelpRequest::Kind::ContextPopup;
+        request.popupAt = found->mapToGlobal(QPoint(found->width() / 2, found->height() / 2));
+        return request;
+    }
+    const QString formFile = window ? window->property("HelpFile").toString() : QString();
+    request.helpFile = formFile.isEmpty() ? ControlSettings::Instance().ApplicationHelpFile() : formFile;
+    return request;
+}
+
+} // namespace dotarix
