@@ -35,7 +35,7 @@ TEST(PdfGolden, FixedReportIsReadBackByIndependentReaders)
     if (!ToolsAvailable())
         GTEST_SKIP() << "qpdf and poppler-utils are not installed";
     const QByteArray pdf = WritePdf(FixedReport());
-    EXPECT_EQ(QpdfProblems(pdf), QString());
+    EXPECT_EQ(SoundnessProblems(pdf), QString());
     const QString text = PdfToText(pdf);
     for (const char* expected : { "Příliš žluťoučký kůň úpěl ďábelské ódy", "Řeřicha (v závorce) a zpětné \\ lomítko",
              "Číslo projektu: CZ.1.07/2.3.00", "Podtržený text ěščřžýáíé" })

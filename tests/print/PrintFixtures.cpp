@@ -210,3 +210,58 @@ bool RenderFirstPage(const QByteArray& pdf, const QString& pngPath, int dpi)
 }
 
 } // namespace dotarix::test
+
+namespace dotarix::test {
+
+QByteArray PageContent(const QByteArray& pdf, int pageIndex)
+{
+    qsizetype at = 0;
+    for (int i = 0; i <= pageIndex; ++i) {
+        at = pdf.indexOf("<< /Length ", at);
+        if (at < 0)
+            return {};
+        at += 1;
+    }
+    const qsizetype start = pdf.indexOf("stream\r\n", at) + 8;
+    const qsizetype end = pdf.indexOf("\r\nendstream", start);
+    return pdf.mid(start, end - start);
+}
+
+QString XrefProblems(const QByteArray& pdf)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref\r\n");
+    if (startxref < 0 || !pdf.endsWith("%%EOF"))
+        return QStringLiteral("no trailer");
+    const qsizetype offset = pdf.mid(startxref + 11).split('\r').first().toLongLong();
+    if (pdf.mid(offset, 6) != "xref\r\n")
+        return QStringLiteral("startxref does not point at the table");
+    const QList<QByteArray> lines = pdf.mid(offset).split('\n');
+    const int count = lines[1].split(' ')[1].trimmed().toInt();
+    QString problems;
+    for (int number = 0; number < count; ++number) {
+        const QByteArray entry = lines[2 + number] + '\n';
+        if (entry.size() != 20)
+            problems += QStringLiteral("entry %1 is not 20 bytes; ").arg(number);
+        if (entry.mid(17, 1) != "n")
+            continue;
+        const qsizetype at = entry.left(10).toLongLong();
+        const QByteArray expected = QByteArray::number(number) + " 0 obj";
+        if (pdf.mid(at, expected.size()) != expected)
+            problems += QStringLiteral("object %1 is not at %2; ").arg(number).arg(at);
+    }
+    return problems;
+}
+
+QString SoundnessProblems(const QByteArray& pdf)
+{
+    QString problems = XrefProblems(pdf);
+    if (!ToolsAvailable())
+        return problems;
+    problems += QpdfProblems(pdf);
+    QTemporaryDir dir;
+    if (!RenderFirstPage(pdf, dir.filePath(QStringLiteral("page.png"))))
+        problems += QStringLiteral("pdftoppm could not render it");
+    return problems;
+}
+
+} // namespace dotarix::test

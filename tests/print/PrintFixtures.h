@@ -36,3 +36,14 @@ bool RenderFirstPage(const QByteArray& pdf, const QString& pngPath, int dpi = 60
 bool ToolsAvailable();
 
 } // namespace dotarix::test
+
+namespace dotarix::test {
+
+// The content stream of a page (0-based), as written.
+QByteArray PageContent(const QByteArray& pdf, int pageIndex);
+// Problems with the cross-reference table: every entry in use must point at its object.
+QString XrefProblems(const QByteArray& pdf);
+// Cross-reference check, qpdf --check and a pdftoppm rendering; empty when all is well.
+QString SoundnessProblems(const QByteArray& pdf);
+
+} // namespace dotarix::test
