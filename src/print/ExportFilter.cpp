@@ -16,7 +16,7 @@ namespace dotarix {
 namespace {
 
 // Bitmaps larger than this are rendered at a lower resolution instead.
-constexpr double MaxBitmapPixels = 64.0 * 1024 * 1024;
+constexpr double MaxBitmapPixels = 8.0 * 1024 * 1024;
 
 int StartupScreenDpi()
 {
