@@ -217,16 +217,16 @@ Field* Dataset::FieldAt(int index) const
     return fields_[index];
 }
 
-Field* Dataset::FindField(QStringView name) const
+Field* Dataset::FindField(const QString& name) const
 {
-    return fieldsByName_.value(name.trimmed().toString().toCaseFolded(), nullptr);
+    return fieldsByName_.value(name.trimmed().toCaseFolded(), nullptr);
 }
 
-Field* Dataset::FieldByName(QStringView name) const
+Field* Dataset::FieldByName(const QString& name) const
 {
     Field* field = FindField(name);
     if (!field)
-        throw DatasetError(QStringLiteral("Field '%1' not found").arg(name.toString()));
+        throw DatasetError(QStringLiteral("Field '%1' not found").arg(name));
     return field;
 }
 

@@ -92,8 +92,8 @@ public:
     int FieldCount() const { return int(fields_.size()); }
     Field* FieldAt(int index) const; // throws when out of range
     // Letter case ignored; a missing field throws "Field '%s' not found".
-    Field* FieldByName(QStringView name) const;
-    Field* FindField(QStringView name) const;
+    Field* FieldByName(const QString& name) const;
+    Field* FindField(const QString& name) const;
 
     // --- state and navigation --------------------------------------------------
     DatasetState State() const { return state_; }
