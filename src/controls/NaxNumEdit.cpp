@@ -343,13 +343,13 @@ void TNaxNumEdit::keyPressEvent(QKeyEvent* event)
 void TNaxNumEdit::keyReleaseEvent(QKeyEvent* event)
 {
     QLineEdit::keyReleaseEvent(event);
-    if (!Editable() || event->isAutoRepeat())
+    if (!Editable() || event->isAutoRepeat() || hasSelectedText())
         return;
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
         Reformat();
     else
-        Regroup(text(), cursorPosition());
+        Regroup(text(), cursorPosition(), false);
 }
 
 void TNaxNumEdit::HandleChar(QChar c)
@@ -506,7 +506,7 @@ void TNaxNumEdit::DeleteSelection()
         Backspace();
 }
 
-void TNaxNumEdit::Regroup(QString current, int caret)
+void TNaxNumEdit::Regroup(QString current, int caret, bool edited)
 {
     const QString group = GroupSeparator();
     const QString point = DecimalSeparator();
@@ -567,6 +567,9 @@ void TNaxNumEdit::Regroup(QString current, int caret)
         && group.contains(result.at(position).c))
         ++position;
 
+    // Without an edit (a key release) only a changed grouping moves the caret.
+    if (!edited && newText == text())
+        return;
     if (newText != text())
         setText(newText);
     setCursorPosition(position);
@@ -583,7 +586,7 @@ void TNaxNumEdit::Reformat()
     const QString formatted = FormatNumber(shown);
     if (formatted == text())
         return;
-    Regroup(formatted, cursorPosition());
+    Regroup(formatted, cursorPosition(), false);
 }
 
 void TNaxNumEdit::CopySelection()

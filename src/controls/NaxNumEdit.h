@@ -98,7 +98,7 @@ private:
     void DeleteSelection();
     int DeleteCharAt(QString& text, int index) const;
     // Groups the integer part again and maps the caret; the text stays as typed otherwise.
-    void Regroup(QString text, int caret);
+    void Regroup(QString text, int caret, bool edited = true);
     void Reformat();
     void CopySelection();
     void PasteText(const QString& text);
