@@ -1,0 +1,291 @@
+#include "StoreTestSupport.h"
+
+#include "engines/dataset/DataSource.h"
+#include "engines/dataset/Dataset.h"
+#include "store/ObjectStreamError.h"
+#include "store/TNaxClientDatasetList.h"
+
+#include <QBuffer>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace dotarix;
+using dotarix::test::Hex;
+using dotarix::test::Printable;
+using dotarix::test::Short;
+
+namespace {
+
+QByteArray Save(TNaxClientDatasetList& list, bool highCompression = true)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    list.SaveToStream(&buffer, highCompression);
+    return bytes;
+}
+
+void Load(TNaxClientDatasetList& list, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    list.LoadFromStream(&buffer);
+}
+
+QString LoadError(TNaxClientDatasetList& list, const QByteArray& bytes)
+{
+    try {
+        Load(list, bytes);
+    } catch (const Error& error) {
+        return error.Message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+QByteArray ReferenceCompress(const QByteArray& data, int level)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    QByteArray out(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+        static_cast<uLong>(data.size()), level);
+    out.resize(static_cast<qsizetype>(size));
+    return out;
+}
+
+QByteArray Le32(qint64 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// A table whose data packet is exactly `packetSize` bytes, found by growing one blob value.
+void FillToPacketSize(Dataset& table, int packetSize)
+{
+    table.FieldDefs().Add(QStringLiteral("ID_PROJECT"), FieldType::Integer);
+    table.FieldDefs().Add(QStringLiteral("LOGO"), FieldType::Blob);
+    table.CreateDataSet();
+    for (const bool withId : { true, false }) {
+        for (int length = 0; length <= packetSize; ++length) {
+            table.EmptyDataSet();
+            table.AppendRecord({ withId ? QVariant(1) : QVariant(), QByteArray(length, 'a') });
+            const qsizetype size = table.SaveToPacket().size();
+            if (size == packetSize)
+                return;
+            if (size > packetSize)
+                break;
+        }
+    }
+    FAIL() << "no packet of " << packetSize << " bytes";
+}
+
+const QByteArray kHead = QByteArray("TPF0") + Short("TNaxClientDatasetList");
+
+QByteArray OneTableStream(const QByteArray& name, const QByteArray& sizeValue, const QByteArray& zlib)
+{
+    return kHead + Hex("00") + Short("Datasets") + Hex("01 06") + Short(name.constData()) + sizeValue
+        + Hex("0A") + Le32(zlib.size()) + zlib + Hex("00 00 00");
+}
+
+} // namespace
+
+TEST(TNaxClientDatasetList, EmptyListIs29Bytes)
+{
+    TNaxClientDatasetList list;
+    const QByteArray bytes = Save(list);
+    EXPECT_EQ(bytes.size(), 29);
+    EXPECT_EQ(Printable(bytes), Printable(kHead + Hex("00 00 00")));
+}
+
+TEST(TNaxClientDatasetList, OneTableIsWrittenByteForByte)
+{
+    struct Case {
+        int packetSize;
+        bool highCompression;
+        QByteArray sizeValue;
+    };
+    const Case cases[] = {
+        { 200, true, Hex("03 C8 00") },
+        { 200, false, Hex("03 C8 00") },
+        { 100, true, Hex("02 64") },
+    };
+    for (const Case& c : cases) {
+        TNaxClientDatasetList list;
+        Dataset* project = list.Add(QStringLiteral("PROJECT"));
+        FillToPacketSize(*project, c.packetSize);
+        const QByteArray packet = project->SaveToPacket();
+        const QByteArray zlib = ReferenceCompress(packet, c.highCompression ? 9 : 1);
+        EXPECT_EQ(
+            Printable(Save(list, c.highCompression)), Printable(OneTableStream("PROJECT", c.sizeValue, zlib)))
+            << c.packetSize << " " << c.highCompression;
+        EXPECT_EQ(list.HighCompression(), c.highCompression);
+    }
+}
+
+TEST(TNaxClientDatasetList, TablesRoundTripAndAreFoundIgnoringCase)
+{
+    TNaxClientDatasetList list;
+    Dataset* project = list.Add(QStringLiteral("PROJECT"));
+    project->FieldDefs().Add(QStringLiteral("ID_PROJECT"), FieldType::Integer);
+    project->FieldDefs().Add(QStringLiteral("NAME_CZ"), FieldType::String, 100);
+    project->CreateDataSet();
+    project->AppendRecord({ 1, QString::fromUtf8("Čistírna odpadních vod") });
+    Dataset* address = list.Add(QStringLiteral("ADDRESS"));
+    address->FieldDefs().Add(QStringLiteral("ID_ADDRESS"), FieldType::Integer);
+    address->CreateDataSet();
+
+    TNaxClientDatasetList back;
+    Load(back, Save(list, false));
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Names(0), QStringLiteral("PROJECT"));
+    EXPECT_EQ(back.Names(1), QStringLiteral("ADDRESS"));
+    ASSERT_NE(back.Find(QStringLiteral("project")), nullptr);
+    EXPECT_EQ(back.Find(QStringLiteral("project")), back.Items(0));
+    EXPECT_EQ(back.Find(QStringLiteral("Address")), back.Items(1));
+    EXPECT_EQ(back.Find(QStringLiteral("PERSONS")), nullptr);
+    Dataset* loaded = back.Items(0);
+    loaded->First();
+    EXPECT_EQ(loaded->FieldByName(QStringLiteral("NAME_CZ"))->AsString(),
+        QString::fromUtf8("Čistírna odpadních vod"));
+    EXPECT_TRUE(back.Items(1)->IsEmpty());
+}
+
+TEST(TNaxClientDatasetList, TwoContainersFollowEachOtherInOneFile)
+{
+    TNaxClientDatasetList tables;
+    FillToPacketSize(*tables.Add(QStringLiteral("PROJECT")), 9000); // beyond the read-ahead buffer
+    TNaxClientDatasetList codeLists;
+    FillToPacketSize(*codeLists.Add(QStringLiteral("OPATRENI")), 150);
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    tables.SaveToStream(&file, false);
+    const qint64 firstEnd = file.pos();
+    codeLists.SaveToStream(&file, false);
+    const qint64 secondEnd = file.pos();
+    file.seek(0);
+
+    TNaxClientDatasetList tablesBack;
+    TNaxClientDatasetList codeListsBack;
+    tablesBack.LoadFromStream(&file);
+    EXPECT_EQ(file.pos(), firstEnd);
+    codeListsBack.LoadFromStream(&file);
+    EXPECT_EQ(file.pos(), secondEnd);
+    ASSERT_EQ(tablesBack.Count(), 1);
+    ASSERT_EQ(codeListsBack.Count(), 1);
+    EXPECT_EQ(codeListsBack.Names(0), QStringLiteral("OPATRENI"));
+    EXPECT_EQ(tablesBack.Items(0)->SaveToPacket(), tables.Items(0)->SaveToPacket());
+}
+
+TEST(TNaxClientDatasetList, StreamWithoutDatasetsKeepsTheList)
+{
+    TNaxClientDatasetList list;
+    list.Add(QStringLiteral("PROJECT"))->CreateDataSet();
+    Load(list, kHead + Short("Lists") + Hex("00 00"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Names(0), QStringLiteral("PROJECT"));
+    EXPECT_EQ(list.Name(), QStringLiteral("Lists"));
+}
+
+TEST(TNaxClientDatasetList, NamesMustBeValidAndUnique)
+{
+    TNaxClientDatasetList list;
+    list.Add(QStringLiteral("PROJECT"));
+    struct Case {
+        QString name;
+        QString error;
+    };
+    const Case cases[] = {
+        { QStringLiteral("project"), QStringLiteral("A component named project already exists") },
+        { QStringLiteral("1PROJECT"), QStringLiteral("'1PROJECT' is not a valid component name") },
+        { QStringLiteral("PROJECT-COSTS"), QStringLiteral("'PROJECT-COSTS' is not a valid component name") },
+        { QString::fromUtf8("OBČAN"), QString::fromUtf8("'OBČAN' is not a valid component name") },
+        { QString(), QStringLiteral("'' is not a valid component name") },
+    };
+    for (const Case& c : cases) {
+        try {
+            list.Add(c.name);
+            ADD_FAILURE() << c.name.toStdString();
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Message(), c.error);
+        }
+    }
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_NE(list.Add(QStringLiteral("_PROJECT_2")), nullptr);
+}
+
+TEST(TNaxClientDatasetList, BadInputIsReportedAsSuch)
+{
+    Dataset table;
+    FillToPacketSize(table, 120);
+    const QByteArray packet = table.SaveToPacket();
+    const QByteArray zlib = ReferenceCompress(packet, 1);
+    QByteArray corrupt = zlib;
+    for (qsizetype i = 2; i < corrupt.size() - 4; ++i)
+        corrupt[i] = char(corrupt[i] ^ 0x5A);
+    const QByteArray entryStart = kHead + Hex("00") + Short("Datasets") + Hex("01 06") + Short("PROJECT");
+    const QByteArray second = Hex("06") + Short("project") + Hex("02 78 0A") + Le32(zlib.size()) + zlib;
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString error;
+    };
+    const Case cases[] = {
+        { "unknown property", kHead + Hex("00") + Short("Streams") + Hex("01 00 00 00"),
+            QStringLiteral("Property Streams does not exist") },
+        { "name as identifier", kHead + Hex("00") + Short("Datasets") + Hex("01 07") + Short("PROJECT"),
+            QStringLiteral("Invalid property value") },
+        { "size as extended", entryStart + Hex("05 00 00 00 00 00 00 00 80 FF 3F"),
+            QStringLiteral("Invalid property value") },
+        { "string where binary belongs", entryStart + Hex("02 78 06 01 61"),
+            QStringLiteral("Invalid property value") },
+        { "declared 4 GB", entryStart + Hex("02 78 0A FF FF FF FF") + QByteArray(20, 'z'),
+            QStringLiteral("Stream read error") },
+        { "declared size too large", OneTableStream("PROJECT", Hex("03 00 10"), zlib),
+            QStringLiteral("Stream read error") },
+        { "zlib header", OneTableStream("PROJECT", Hex("02 78"), Hex("12 34 56 78 9A")),
+            QStringLiteral("incorrect header check") },
+        { "duplicate name",
+            entryStart + Hex("02 78 0A") + Le32(zlib.size()) + zlib + second + Hex("00 00 00"),
+            QStringLiteral("A component named project already exists") },
+        { "invalid name", OneTableStream("PROJECT.X", Hex("02 78"), zlib),
+            QStringLiteral("'PROJECT.X' is not a valid component name") },
+    };
+    ASSERT_EQ(packet.size(), 0x78);
+    for (const Case& c : cases) {
+        TNaxClientDatasetList list;
+        EXPECT_EQ(LoadError(list, c.bytes), c.error) << c.what;
+    }
+
+    // Damaged deflate data fails with zlib's own message and keeps no half-made table.
+    TNaxClientDatasetList list;
+    const QString message = LoadError(list, OneTableStream("PROJECT", Hex("02 78"), corrupt));
+    EXPECT_NE(message, QStringLiteral("(no error)"));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(TNaxClientDatasetList, EveryTruncationFailsAndKeepsTablesReadBefore)
+{
+    TNaxClientDatasetList list;
+    FillToPacketSize(*list.Add(QStringLiteral("PROJECT")), 100);
+    FillToPacketSize(*list.Add(QStringLiteral("VERSION")), 100);
+    const QByteArray bytes = Save(list, false);
+    const qsizetype firstEntryEnd = bytes.indexOf(Short("VERSION")) - 1;
+    for (qsizetype length = 0; length < bytes.size(); ++length) {
+        TNaxClientDatasetList back;
+        back.Add(QStringLiteral("OLD"));
+        const QString error = LoadError(back, bytes.left(length));
+        EXPECT_TRUE(
+            error == QLatin1String("Stream read error") || error == QLatin1String("Invalid stream format"))
+            << length << ": " << error.toStdString();
+        if (length >= firstEntryEnd && length < bytes.size() - 3) {
+            ASSERT_GE(back.Count(), 1) << length;
+            EXPECT_EQ(back.Names(0), QStringLiteral("PROJECT")) << length;
+        }
+    }
+}
