@@ -209,3 +209,46 @@ TEST(ExchangeKeys, ExportEnvelopeReadsBackUnderItsKey)
         EXPECT_EQ(reader.DecryptEnvelope(envelope), text) << header;
     }
 }
+
+TEST(CipherBase64, DecodingRules)
+{
+    struct Case {
+        const char* input;
+        const char* expected; // nullptr: refused
+    };
+    const Case cases[] = {
+        { "QUJD", "ABC" },
+        { "QUI=", "AB" },
+        { "QQ==", "A" },
+        { "QUJDQQ", "ABC" }, // incomplete last group ignored
+        { "QU JD\r\nQQ==", "ABCA" },
+        { "", "" },
+        { "QQ==QUJD", nullptr }, // padding inside
+        { "Q===", nullptr },
+        { "QQ=A", nullptr },
+        { "QU-D", nullptr },
+        { "QUJ\xC3\xA9", nullptr },
+    };
+    for (const Case& c : cases) {
+        if (c.expected) {
+            EXPECT_EQ(DecodeBase64(c.input), QByteArray(c.expected)) << c.input;
+        } else {
+            EXPECT_THROW(DecodeBase64(c.input), Error) << c.input;
+        }
+    }
+}
+
+TEST(Ciphers, SurrogatePairAcrossSliceBoundaries)
+{
+    // Large texts are converted in slices; a character outside the basic plane must
+    // survive wherever the slice boundaries fall.
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    TEncryptDocumentDotarixSorel encryptor;
+    for (const qsizetype before : { 16383, 16384, 32767 }) {
+        const QString text = QString(before, QLatin1Char('a')) + face + QString::fromUtf8("ž");
+        for (const char* key : { "Dotarix05", "Dotarix" }) {
+            const QString keyName = QString::fromLatin1(key);
+            EXPECT_EQ(encryptor.Decrypt(keyName, encryptor.Encrypt(keyName, text)), text) << before << key;
+        }
+    }
+}
