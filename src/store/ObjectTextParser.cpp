@@ -130,16 +130,18 @@ private:
         }
         if (!sawKeyword)
             Fail(QStringLiteral("očekáváno 'object', nalezeno %1").arg(current_.Describe()));
+        ObjectTextToken classToken = current_;
         const QString first = ParseName("jméno objektu");
         if (current_.IsSymbol(u':')) {
             Advance();
             node.Name = first;
+            classToken = current_;
             node.ClassName = ParseName("jméno třídy");
         } else {
             node.ClassName = first;
         }
         if (node.ClassName.isEmpty())
-            Fail(QStringLiteral("prázdné jméno třídy"));
+            lexer_.Fail(classToken, QStringLiteral("prázdné jméno třídy"));
         if (current_.IsSymbol(u'['))
             node.SetChildPosition(ParseBracketedInteger());
         CheckShortString(node.ClassName, "jméno třídy");
@@ -239,6 +241,9 @@ private:
 
     PropertyValue ParseIdentifierValue()
     {
+        // A forgotten value before the closing `end` must not swallow the `end`.
+        if (IsEnd())
+            Fail(QStringLiteral("očekávána hodnota, nalezeno %1").arg(current_.Describe()));
         PropertyValue value;
         if (current_.IsKeyword("true"))
             value = PropertyValue::Boolean(true);
@@ -341,7 +346,7 @@ ObjectNode ReadObjectTextFile(const QString& path)
         int line = 1;
         for (const QByteArray& lineBytes : bytes.split('\n')) {
             QStringDecoder probe(QStringDecoder::Utf8);
-            (void)probe.decode(lineBytes);
+            const QString decoded = probe.decode(lineBytes);
             if (probe.hasError())
                 break;
             ++line;
