@@ -197,11 +197,9 @@ QString TNax2DateEdit::ShowDate(const QDate& date)
     if (!date.isValid())
         return QString();
     const QString separator = DateSeparator();
-    return QStringLiteral("%1%4%2%4%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(separator);
+    return QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')) + separator
+        + QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + separator
+        + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
 QDate TNax2DateEdit::Date() const

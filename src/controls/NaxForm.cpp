@@ -47,7 +47,8 @@ bool IsLeafControl(const QWidget* widget)
         || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
         || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTextEdit*>(widget)
         || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QCalendarWidget*>(widget)
-        || qobject_cast<const TNax2AbstractComboBox*>(widget) || qobject_cast<const QLabel*>(widget);
+        || qobject_cast<const TNax2AbstractComboBox*>(widget) || qobject_cast<const QLabel*>(widget)
+        || qobject_cast<const TNaxRadioGroup*>(widget);
 }
 
 bool IsInnerPart(const QWidget* widget)

@@ -1,0 +1,331 @@
+#include "ControlsTestSupport.h"
+#include "controls/NaxEdit.h"
+#include "controls/NaxForm.h"
+#include "controls/NaxHelp.h"
+#include "controls/NaxRadioGroup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace dotarix::test {
+namespace {
+
+class FormTest : public ControlsTest {};
+
+class TSampleForm : public TNaxForm {
+public:
+    using TNaxForm::TNaxForm;
+};
+
+// A form with two tab sheets, the second one hidden, and a few controls on each.
+struct SampleForm {
+    SampleForm()
+    {
+        form = new TNaxForm();
+        auto* layout = new QVBoxLayout(form);
+        label = new QLabel(QStringLiteral("Název"), form);
+        edit = new TNaxEdit(form);
+        edit->setObjectName(QStringLiteral("teNAZEV"));
+        tabs = new QTabWidget(form);
+        auto* first = new QWidget();
+        first->setObjectName(QStringLiteral("tsFirst"));
+        radio = new TNaxRadioGroup(first);
+        radio->setObjectName(QStringLiteral("rgKind"));
+        radio->SetItems({ QStringLiteral("A"), QStringLiteral("B") });
+        button = new QPushButton(QStringLiteral("Nový"), first);
+        auto* second = new QWidget();
+        second->setObjectName(QStringLiteral("tsSecond"));
+        hiddenEdit = new TNaxEdit(second);
+        hiddenEdit->setObjectName(QStringLiteral("teHidden"));
+        tabs->addTab(first, QStringLiteral("První"));
+        tabs->addTab(second, QStringLiteral("Druhá"));
+        tabs->setTabVisible(1, false);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        layout->addWidget(tabs);
+    }
+    ~SampleForm() { delete form; }
+    TNaxForm* form;
+    QLabel* label;
+    TNaxEdit* edit;
+    QTabWidget* tabs;
+    TNaxRadioGroup* radio;
+    QPushButton* button;
+    TNaxEdit* hiddenEdit;
+};
+
+TEST_F(FormTest, ConstructionDefaults)
+{
+    auto* form = new TSampleForm(nullptr, 12, 2, 7);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_TRUE(form->CheckValidateForReadOnlyFields());
+    EXPECT_EQ(form->AuxiliaryValue(), 7);
+    EXPECT_EQ(form->RecordKey(), 12);
+    EXPECT_EQ(form->FormMode(), 2);
+    EXPECT_TRUE(form->ExtendedProperties().isEmpty());
+    delete form;
+    TNaxForm plain;
+    EXPECT_EQ(plain.AuxiliaryValue(), -1);
+    EXPECT_EQ(plain.WindowCode(), QStringLiteral("TNaxForm"));
+    TNaxForm coded(nullptr, 1, 3, QStringLiteral("OUTINDICATOR"));
+    EXPECT_EQ(coded.WindowCode(), QStringLiteral("OUTINDICATOR"));
+}
+
+TEST_F(FormTest, FindControlByNameSearchesHiddenSheetsIgnoringCase)
+{
+    SampleForm sample;
+    EXPECT_EQ(sample.form->FindControlByName(QStringLiteral("TEHIDDEN")), sample.hiddenEdit);
+    EXPECT_EQ(sample.form->FindControlByName(QStringLiteral("rgkind")), sample.radio);
+    EXPECT_EQ(sample.form->FindControlByName(QStringLiteral("missing")), nullptr);
+    EXPECT_EQ(sample.form->FindControlByName(QString()), nullptr);
+}
+
+TEST_F(FormTest, VisibleWalkSkipsHiddenSheetsAndStopsOnAResult)
+{
+    SampleForm sample;
+    ControlList visited;
+    sample.form->ForEachVisibleControl(sample.form, visited, [](TNaxForm*, QWidget* control, ControlList& list) {
+        list.append(control);
+        return 0;
+    });
+    EXPECT_TRUE(visited.contains(sample.edit));
+    EXPECT_TRUE(visited.contains(sample.radio));
+    EXPECT_FALSE(visited.contains(sample.hiddenEdit));
+    // The inner parts of composite controls are not controls of the form.
+    for (QWidget* control : visited)
+        EXPECT_NE(control->parentWidget(), sample.radio);
+
+    sample.edit->hide();
+    ControlList none;
+    const int result = sample.form->ForEachVisibleControl(sample.form, none, [&](TNaxForm*, QWidget* control, ControlList&) {
+        EXPECT_NE(control, sample.edit);
+        return control == sample.radio ? 42 : 0;
+    });
+    EXPECT_EQ(result, 42);
+}
+
+TEST_F(FormTest, ReadOnlyFormKeepsEditsEnabledAndDisablesTheRest)
+{
+    SampleForm sample;
+    sample.form->SetFormReadOnly();
+    EXPECT_TRUE(sample.edit->isEnabled());
+    EXPECT_TRUE(sample.edit->GetReadOnly());
+    EXPECT_TRUE(sample.edit->isReadOnly());
+    EXPECT_EQ(sample.edit->palette().color(QPalette::Text), ControlSettings::Instance().ReadOnlyTextColor());
+    EXPECT_FALSE(sample.radio->isEnabled());
+    EXPECT_FALSE(sample.button->isEnabled());
+    EXPECT_TRUE(sample.label->isEnabled());
+    EXPECT_TRUE(sample.tabs->isEnabled());
+    EXPECT_TRUE(sample.tabs->tabBar()->isEnabled());
+
+    sample.form->SetFormEditable({ sample.button });
+    EXPECT_FALSE(sample.edit->GetReadOnly());
+    EXPECT_TRUE(sample.radio->isEnabled());
+    EXPECT_FALSE(sample.button->isEnabled());
+}
+
+TEST_F(FormTest, ReadOnlyTextColorLightensTheWindowText)
+{
+    EXPECT_EQ(ControlSettings::ComputeReadOnlyTextColor(QColor(0, 0, 0)), QColor(90, 90, 90));
+    EXPECT_EQ(ControlSettings::ComputeReadOnlyTextColor(QColor(200, 10, 170)), QColor(255, 100, 255));
+}
+
+TEST_F(FormTest, DefaultNotificationMarksTheTopMostForm)
+{
+    SetChangeNotification({});
+    SampleForm sample;
+    QList<QObject*> senders;
+    sample.form->OnDataChanged = [&senders](QObject* sender) { senders.append(sender); };
+    sample.edit->setText(QStringLiteral("x"));
+    EXPECT_TRUE(sample.form->Modified());
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_EQ(senders.first(), sample.edit);
+
+    // A form docked in another window is not the top-most parent.
+    QWidget host;
+    sample.form->setParent(&host, Qt::Widget);
+    sample.form->SetModified(false);
+    sample.edit->setText(QStringLiteral("y"));
+    EXPECT_FALSE(sample.form->Modified());
+    sample.form->setParent(nullptr);
+}
+
+TEST_F(FormTest, ChildCloseNoticeArrivesAfterTheChildsOwnCloseHandling)
+{
+    auto* owner = new TNaxForm();
+    auto* child = new TNaxForm(owner, 15, 2, 4);
+    QStringList events;
+    child->OnClose = [&events](TCloseAction& action) {
+        events.append(QStringLiteral("close"));
+        EXPECT_EQ(action, TCloseAction::caFree);
+    };
+    TNaxPostData received;
+    TNaxForm* closedForm = nullptr;
+    owner->OnCloseChildForm = [&](TNaxForm* form, const TNaxPostData& data) {
+        events.append(QStringLiteral("notice"));
+        closedForm = form;
+        received = data;
+    };
+    QPointer<TNaxForm> watch(child);
+    child->show();
+    child->close();
+    EXPECT_EQ(events, QStringList { QStringLiteral("close") });
+    Flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(events, (QStringList { QStringLiteral("close"), QStringLiteral("notice") }));
+    EXPECT_EQ(closedForm, static_cast<TNaxForm*>(child));
+    EXPECT_EQ(received.Mode, 2);
+    EXPECT_EQ(received.Key, 15);
+    EXPECT_EQ(received.Aux, 4);
+    EXPECT_EQ(received.Result, 0);
+    EXPECT_TRUE(received.Text.isEmpty());
+    EXPECT_TRUE(watch.isNull()); // freed after its owner was told
+    delete owner;
+}
+
+TEST_F(FormTest, CloseActionNoneKeepsTheFormOpen)
+{
+    auto* form = new TNaxForm();
+    form->OnClose = [](TCloseAction& action) { action = TCloseAction::caNone; };
+    form->show();
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    form->accept();
+    EXPECT_TRUE(form->isVisible());
+    form->OnClose = [](TCloseAction& action) { action = TCloseAction::caHide; };
+    form->accept();
+    EXPECT_FALSE(form->isVisible());
+    Flush();
+    delete form;
+}
+
+TEST_F(FormTest, ShowWarningUsesTheApplicationTitle)
+{
+    ControlSettings::Instance().SetApplicationTitle(QStringLiteral("Dotarix"));
+    prompts_.AnswerButton(PromptButton::Ok);
+    TNaxForm form;
+    form.ShowWarning(QStringLiteral("Pozor"));
+    ASSERT_EQ(prompts_.Calls().size(), 1);
+    EXPECT_EQ(prompts_.LastCall().caption, QStringLiteral("Dotarix"));
+    EXPECT_EQ(prompts_.LastCall().text, QStringLiteral("Pozor"));
+    EXPECT_EQ(prompts_.LastCall().icon, PromptIcon::Warning);
+}
+
+TEST_F(FormTest, HelpGoesToTheNearestContextOrTheFormsHandler)
+{
+    SampleForm sample;
+    sample.tabs->setProperty("HelpContext", 120);
+    sample.form->SetHelpFile(QStringLiteral("form.hlp"));
+    QList<HelpRequest> requests;
+    const HelpHandler previous = SetHelpHandler([&requests](const HelpRequest& request) {
+        requests.append(request);
+        return true;
+    });
+    sample.form->RequestHelp(sample.radio);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().kind, HelpRequest::Kind::Context);
+    EXPECT_EQ(requests.first().context, 120);
+    EXPECT_EQ(requests.first().helpFile, QStringLiteral("form.hlp"));
+
+    sample.edit->setProperty("HelpKeyword", QStringLiteral("nazev"));
+    sample.form->RequestHelp(sample.edit);
+    EXPECT_EQ(requests.last().kind, HelpRequest::Kind::Keyword);
+    EXPECT_EQ(requests.last().keyword, QStringLiteral("nazev"));
+
+    sample.form->OnHelp = [](QWidget*) { return true; };
+    sample.form->RequestHelp(sample.edit);
+    EXPECT_EQ(requests.size(), 2);
+
+    sample.form->ShowHelpContents();
+    EXPECT_EQ(requests.last().kind, HelpRequest::Kind::Contents);
+    EXPECT_EQ(requests.last().context, HelpCommandContents);
+    SetHelpHandler(previous);
+}
+
+class EditTest : public ControlsTest {};
+
+TEST_F(EditTest, DisabledEditStaysReadableInGreyAndIgnoresClicks)
+{
+    QWidget window;
+    auto* edit = new TNaxEdit(&window);
+    edit->setText(QStringLiteral("Praha"));
+    window.show();
+    edit->SetEnabled(false);
+    EXPECT_TRUE(edit->isEnabled()); // the window itself stays enabled
+    EXPECT_FALSE(edit->GetEnabled());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text),
+        QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    edit->setCursorPosition(0);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, edit->height() / 2));
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(10, edit->height() / 2));
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_FALSE(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Praha"));
+    // Still selectable by keyboard.
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(edit->hasSelectedText());
+
+    edit->SetEnabled(true);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("x"));
+}
+
+TEST_F(EditTest, TruncatedTextBecomesTheHint)
+{
+    TNaxEdit edit;
+    edit.resize(100, 22);
+    edit.setText(QString(40, QLatin1Char('x')));
+    EXPECT_EQ(edit.TruncatedHint(), edit.text());
+    edit.setToolTip(QStringLiteral("vlastní"));
+    EXPECT_TRUE(edit.TruncatedHint().isEmpty());
+    edit.setToolTip(QString());
+    edit.setText(QStringLiteral("ok"));
+    EXPECT_TRUE(edit.TruncatedHint().isEmpty());
+}
+
+TEST_F(EditTest, RequiredLookFollowsTheProcessWideColour)
+{
+    TNaxEdit edit;
+    edit.SetRequiredField(true);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC1));
+    ControlSettings::Instance().SetRequiredFieldsColor(QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x00));
+    edit.SetRequiredField(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+}
+
+TEST_F(EditTest, ValueExchange)
+{
+    TNaxEdit edit;
+    EXPECT_FALSE(edit.GetDBValue().isValid());
+    EXPECT_TRUE(edit.IsEmpty());
+    edit.SetDBValue(QVariant(42));
+    EXPECT_EQ(edit.GetDBValue(), QVariant(QStringLiteral("42")));
+    edit.SetDBValue(QVariant());
+    EXPECT_TRUE(edit.text().isEmpty());
+    // The binder finds the value through the user property.
+    EXPECT_STREQ(edit.metaObject()->userProperty().name(), "DBValue");
+}
+
+TEST_F(EditTest, ExtendedPropertiesReadByNameIgnoringCase)
+{
+    const QStringList lines { QStringLiteral("DATASET=PROJECT"), QStringLiteral("field=NAZEV"),
+        QStringLiteral("ONLY_SAVE=true"), QStringLiteral("broken line") };
+    EXPECT_EQ(ExtendedProperty(lines, QStringLiteral("FIELD")), QStringLiteral("NAZEV"));
+    EXPECT_EQ(ExtendedProperty(lines, QStringLiteral("only_save")), QStringLiteral("true"));
+    EXPECT_TRUE(ExtendedProperty(lines, QStringLiteral("TEXTFIELD")).isEmpty());
+    QStringList edited = lines;
+    SetExtendedProperty(edited, QStringLiteral("Field"), QStringLiteral("KOD"));
+    EXPECT_EQ(ExtendedProperty(edited, QStringLiteral("FIELD")), QStringLiteral("KOD"));
+    EXPECT_EQ(edited.size(), lines.size());
+}
+
+} // namespace
+} // namespace dotarix::test
