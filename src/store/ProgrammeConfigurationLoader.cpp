@@ -111,6 +111,14 @@ QString ResolveProgrammeFilePath(const QString& iniPath, const QString& value)
     return path;
 }
 
+QString GrantSchemaStaticDataPath(const ProgrammeConfiguration& config, const GrantSchemaEntry& schema)
+{
+    const QString folder = QFileInfo(config.StaticDataPath).path();
+    return folder == u'.' && !config.StaticDataPath.startsWith(QLatin1String("./"))
+        ? schema.FileName
+        : folder + u'/' + schema.FileName;
+}
+
 double ParseLogoScale(const QString& text)
 {
     bool ok = false;

@@ -27,6 +27,10 @@ ProgrammeConfiguration LoadProgrammeConfiguration(
 // used as written (relative paths against the current directory).
 QString ResolveProgrammeFilePath(const QString& iniPath, const QString& value);
 
+// The code-list file of a chosen grant schema: the schema's file name in the folder of the
+// "StaticData" key, which stays the base however often a schema is chosen.
+QString GrantSchemaStaticDataPath(const ProgrammeConfiguration& config, const GrantSchemaEntry& schema);
+
 // Reads a logo scale written with "." as decimal separator; anything that is not a number
 // reads as 1 so that a typing error shows the logo at its normal size.
 double ParseLogoScale(const QString& text);

@@ -101,6 +101,10 @@ TEST(FindProgrammeConfigurations, SubfoldersFirstSameNamesKeptNamelessSkipped)
     const QStringList found = FindProgrammeConfigurations(root.Path());
     EXPECT_EQ(found, QStringList({ "SROP=" + a, "SROP=" + b, "EQUAL=" + top }));
 
+    // A link back up the tree is not followed, so the search ends and lists nothing twice.
+    ASSERT_TRUE(QFile::link(root.Path(), root.Path("a/loop")));
+    EXPECT_EQ(FindProgrammeConfigurations(root.Path()).size(), 3);
+
     Folder onlyNameless;
     onlyNameless.Write("x.opini", "[op info]\nName=\n");
     EXPECT_TRUE(FindProgrammeConfigurations(onlyNameless.Path()).isEmpty());
@@ -236,6 +240,22 @@ TEST(LoadProgrammeConfiguration, LogosAndScales)
     EXPECT_EQ(config.Logo2Path, "img/emblem.svg");
     EXPECT_DOUBLE_EQ(config.LogoScale, 0.75);
     EXPECT_DOUBLE_EQ(config.Logo2Scale, 1.0); // "," is not the separator here: not a number
+}
+
+TEST(LoadProgrammeConfiguration, GrantSchemaFilesLiveBesideTheStaticData)
+{
+    Folder root;
+    const QString ini = root.Write("srop/x.opini",
+        CompleteOpInfo
+            + QByteArray("[grant schemas]\ngs1=A*GS-A.dsl*Dotarix05\ngs2=B*GS-B.dsl*DotarixOUT\n"));
+    ProgrammeConfiguration config = LoadProgrammeConfiguration(ini);
+    const QString folder = QFileInfo(ini).absolutePath();
+    EXPECT_EQ(GrantSchemaStaticDataPath(config, config.GrantSchemas[0]), folder + "/GS-A.dsl");
+    config.StaticDataPath = GrantSchemaStaticDataPath(config, config.GrantSchemas[0]);
+    EXPECT_EQ(GrantSchemaStaticDataPath(config, config.GrantSchemas[1]), folder + "/GS-B.dsl");
+
+    config.StaticDataPath = "data/StaticData.dsl";
+    EXPECT_EQ(GrantSchemaStaticDataPath(config, config.GrantSchemas[1]), "data/GS-B.dsl");
 }
 
 TEST(ParseLogoScale, DotSeparatorAndFallback)
