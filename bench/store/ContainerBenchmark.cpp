@@ -1,0 +1,186 @@
+// Writing and reading a document-sized container (one 50 MB blob table, one 200,000-row
+// table), each against plain zlib on the same packet bytes: compress2 at level 1 for
+// writing, uncompress for reading. The ratios are printed at the end of the run.
+#include "engines/dataset/DataSource.h"
+#include "engines/dataset/Dataset.h"
+#include "store/TNaxClientDatasetList.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <iostream>
+#include <map>
+
+using namespace dotarix;
+
+namespace {
+
+struct Fixture {
+    TNaxClientDatasetList list;
+    std::vector<QByteArray> packets;
+    std::vector<QByteArray> compressed;
+    QByteArray container;
+
+    Fixture()
+    {
+        QRandomGenerator random(2005);
+        const char* words[] = { "projekt", "obec", "rekonstrukce", "školy", "náklady", "podpora", "žádost",
+            "investice", "rozvoj", "infrastruktury", "2005", "Třeboň", "kraj", "opatření" };
+        const auto text = [&](qsizetype length) {
+            QString result;
+            while (result.size() < length)
+                result += QString::fromUtf8(words[random.bounded(14)]) + QLatin1Char(' ');
+            return result.left(length);
+        };
+
+        Dataset* blobs = list.Add(QStringLiteral("APPENDIX"));
+        blobs->FieldDefs().Add(QStringLiteral("ID_APPENDIX"), FieldType::Integer);
+        blobs->FieldDefs().Add(QStringLiteral("CONTENT"), FieldType::Blob);
+        blobs->CreateDataSet();
+        QByteArray blob;
+        blob.reserve(50 * 1024 * 1024);
+        while (blob.size() < 50 * 1024 * 1024)
+            blob += text(4000).toUtf8();
+        blob.resize(50 * 1024 * 1024);
+        blobs->AppendRecord({ 1, blob });
+
+        Dataset* rows = list.Add(QStringLiteral("PROJECT_COSTS"));
+        FieldDefs& defs = rows->FieldDefs();
+        defs.Add(QStringLiteral("ID_PROJECT_COSTS"), FieldType::Integer);
+        defs.Add(QStringLiteral("NAME"), FieldType::String, 100);
+        defs.Add(QStringLiteral("NOTE"), FieldType::Memo);
+        defs.Add(QStringLiteral("AMOUNT"), FieldType::BCD);
+        defs.Add(QStringLiteral("RATE"), FieldType::Float);
+        defs.Add(QStringLiteral("START_DATE"), FieldType::Date);
+        defs.Add(QStringLiteral("ELIGIBLE"), FieldType::Boolean);
+        rows->CreateDataSet();
+        for (int i = 1; i <= 200000; ++i)
+            rows->AppendRecord({ i, text(40), text(40), random.bounded(1000000) / 100.0,
+                random.generateDouble(), QDate(2005, 1, 1).addDays(i % 700), i % 3 == 0 });
+
+        for (int i = 0; i < list.Count(); ++i) {
+            packets.push_back(list.Items(i)->SaveToPacket());
+            uLongf size = compressBound(static_cast<uLong>(packets.back().size()));
+            QByteArray out(static_cast<qsizetype>(size), '\0');
+            compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(packets.back().constData()),
+                static_cast<uLong>(packets.back().size()), 1);
+            out.resize(static_cast<qsizetype>(size));
+            compressed.push_back(out);
+        }
+        QBuffer device(&container);
+        device.open(QIODevice::WriteOnly);
+        list.SaveToStream(&device, false);
+    }
+};
+
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_ContainerWrite(benchmark::State& state)
+{
+    Fixture& data = Data();
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        device.open(QIODevice::WriteOnly);
+        data.list.SaveToStream(&device, false);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    qint64 total = 0;
+    for (const QByteArray& packet : data.packets)
+        total += packet.size();
+    state.SetBytesProcessed(state.iterations() * total);
+}
+
+void BM_Baseline_Compress2Level1(benchmark::State& state)
+{
+    Fixture& data = Data();
+    for (auto _ : state) {
+        for (const QByteArray& packet : data.packets) {
+            uLongf size = compressBound(static_cast<uLong>(packet.size()));
+            QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
+            compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(packet.constData()), static_cast<uLong>(packet.size()), 1);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
+void BM_ContainerRead(benchmark::State& state)
+{
+    Fixture& data = Data();
+    for (auto _ : state) {
+        QBuffer device;
+        device.setData(data.container);
+        device.open(QIODevice::ReadOnly);
+        TNaxClientDatasetList list;
+        list.LoadFromStream(&device);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+
+void BM_Baseline_Uncompress(benchmark::State& state)
+{
+    Fixture& data = Data();
+    for (auto _ : state) {
+        for (size_t i = 0; i < data.packets.size(); ++i) {
+            QByteArray out(data.packets[i].size(), Qt::Uninitialized);
+            uLongf size = static_cast<uLongf>(out.size());
+            uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(data.compressed[i].constData()),
+                static_cast<uLong>(data.compressed[i].size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
+BENCHMARK(BM_ContainerWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_Compress2Level1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ContainerRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_Uncompress)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints each container figure as a ratio to its zlib baseline after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto ratio = [this](const char* subject, const char* baseline) {
+            const auto s = times_.find(subject);
+            const auto b = times_.find(baseline);
+            if (s != times_.end() && b != times_.end() && b->second > 0)
+                std::cout << subject << " / " << baseline << " = " << s->second / b->second << "\n";
+        };
+        ratio("BM_ContainerWrite/iterations:3", "BM_Baseline_Compress2Level1/iterations:3");
+        ratio("BM_ContainerRead/iterations:3", "BM_Baseline_Uncompress/iterations:3");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Data(); // built once, outside every measurement
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
