@@ -550,6 +550,7 @@ TEST_F(ProgrammeSourcesTest, ListsTheRulesLookFor)
     const QStringList descriptions = CodeList("I3A-Polsko_DF", "POPISEK").Values("ID_POPISEK");
     for (const char* relation : { "674", "675", "677" })
         EXPECT_TRUE(descriptions.contains(relation));
+    EXPECT_TRUE(CodeList("MONITORING", "POPISEK").Values("ID_POPISEK").contains("701"));
     const QStringList jpd2Indicators = CodeList("JPD2", "UKAZATEL").Values("NAZEV_C");
     EXPECT_TRUE(jpd2Indicators.contains(QString::fromUtf8("Snížení emisí CO2")));
 }
