@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void TooLarge()
 {
-    throw Error(
+    throw EnvelopeFormatError(
         QStringLiteral("Šifrovaný XML soubor je příliš velký (nejvýše %1 bajtů).").arg(kMaxEnvelopeSize));
 }
 
@@ -68,7 +68,7 @@ QByteArray WriteEnvelope(const QString& keyName, const std::function<void(QByteA
     return out;
 }
 
-EnvelopeContent ReadEnvelope(QByteArrayView xml)
+EnvelopeContent ParseEnvelope(QByteArrayView xml)
 {
     if (xml.size() > kMaxEnvelopeSize)
         TooLarge();
@@ -78,7 +78,6 @@ EnvelopeContent ReadEnvelope(QByteArrayView xml)
     reader.setNamespaceProcessing(true);
 
     EnvelopeContent content;
-    bool unsupportedMethod = false;
     int depth = 0;
     QStringView section; // name of the current child of the document element
     bool keyNameTaken = false;
@@ -89,18 +88,21 @@ EnvelopeContent ReadEnvelope(QByteArrayView xml)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            throw Error(QStringLiteral("XML dokument s definicí typu dokumentu (DTD) nelze zpracovat."));
+            throw EnvelopeFormatError(
+                QStringLiteral("XML dokument s definicí typu dokumentu (DTD) nelze zpracovat."));
         case QXmlStreamReader::StartElement: {
             ++depth;
             if (depth > kMaxEnvelopeDepth)
-                throw Error(QStringLiteral("XML dokument je příliš hluboce vnořený."));
+                throw EnvelopeFormatError(QStringLiteral("XML dokument je příliš hluboce vnořený."));
             const QStringView name = reader.name();
-            if (depth == 2) {
+            if (depth == 1) {
+                content.RootName = name.toString();
+            } else if (depth == 2) {
                 if (name == u"EncryptionMethod") {
                     section = u"EncryptionMethod";
                     if (reader.attributes().value(QStringLiteral("Algorithm"))
                         != QLatin1String(kAes256CbcAlgorithm))
-                        unsupportedMethod = true;
+                        content.UnsupportedMethod = true;
                 } else if (name == u"KeyInfo") {
                     section = u"KeyInfo";
                     keyNameTaken = false;
@@ -143,16 +145,21 @@ EnvelopeContent ReadEnvelope(QByteArrayView xml)
         }
     }
     if (reader.hasError()) {
-        throw Error(QStringLiteral("Soubor není platný XML dokument (řádek %1, sloupec %2): %3")
-                        .arg(reader.lineNumber())
-                        .arg(reader.columnNumber())
-                        .arg(reader.errorString()));
+        throw EnvelopeFormatError(QStringLiteral("Soubor není platný XML dokument (řádek %1, sloupec %2): %3")
+                                      .arg(reader.lineNumber())
+                                      .arg(reader.columnNumber())
+                                      .arg(reader.errorString()));
     }
-    if (unsupportedMethod)
-        throw Error(QStringLiteral("Unsupported encrypt method."));
-
     content.KeyName = keyName.text;
     content.CipherValue = cipherValue.text.toLatin1();
+    return content;
+}
+
+EnvelopeContent ReadEnvelope(QByteArrayView xml)
+{
+    EnvelopeContent content = ParseEnvelope(xml);
+    if (content.UnsupportedMethod)
+        throw Error(QStringLiteral("Unsupported encrypt method."));
     if (content.KeyName.isEmpty() || content.CipherValue.isEmpty())
         throw Error(QStringLiteral("Uncomplete data."));
     return content;

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include "platform/Error.h"
+
 #include <functional>
 
 namespace dotarix {
@@ -21,8 +23,16 @@ inline constexpr qint64 kMaxEnvelopeSize = qint64(128) * 1024 * 1024;
 inline constexpr int kMaxEnvelopeDepth = 64;
 
 struct EnvelopeContent {
+    QString RootName; // local name of the document element
     QString KeyName;
     QByteArray CipherValue; // Base64 text as found, whitespace included
+    bool UnsupportedMethod = false; // an EncryptionMethod names another algorithm
+};
+
+// Input that is not a well-formed XML document within the limits below.
+class EnvelopeFormatError : public Error {
+public:
+    using Error::Error;
 };
 
 // The UTF-8 text of an XML Encryption envelope; writeCipherValue appends the Base64
@@ -36,5 +46,9 @@ QByteArray WriteEnvelope(const QString& keyName, QByteArrayView base64CipherValu
 // well-formed envelope (DTDs refused, nesting and size limited).
 EnvelopeContent ReadEnvelope(QByteArrayView xml);
 EnvelopeContent ReadEnvelope(QIODevice& device);
+
+// The parsing step of ReadEnvelope alone: only malformed input raises (an
+// EnvelopeFormatError); what the document holds is left to the caller to judge.
+EnvelopeContent ParseEnvelope(QByteArrayView xml);
 
 } // namespace dotarix
