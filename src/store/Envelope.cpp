@@ -167,15 +167,19 @@ EnvelopeContent ReadEnvelope(QByteArrayView xml)
 
 EnvelopeContent ReadEnvelope(QIODevice& device)
 {
-    if (!device.isSequential()) {
-        const qint64 remaining = device.size() - device.pos();
-        if (remaining > kMaxEnvelopeSize)
-            TooLarge();
-    }
-    // A sequential device tells no size; one byte beyond the limit shows it is too large.
-    const QByteArray xml = device.read(kMaxEnvelopeSize + 1);
-    if (xml.size() > kMaxEnvelopeSize)
+    if (!device.isSequential() && device.size() - device.pos() > kMaxEnvelopeSize)
         TooLarge();
+    // Read in pieces: a sequential device tells no size, and a file may grow meanwhile.
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray xml;
+    while (true) {
+        const QByteArray piece = device.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        if (xml.size() + piece.size() > kMaxEnvelopeSize)
+            TooLarge();
+        xml += piece;
+    }
     return ReadEnvelope(QByteArrayView(xml));
 }
 
