@@ -193,7 +193,7 @@ const BudgetCase Budgets[] = {
     { "I3A-Rakousko", { "I3A_RAK Vydaje", "I3A_RAK Roky" }, {} },
     { "I3A-Rakousko_DF", { "I3A_RAK Vydaje" }, {} },
     { "I3A-Bavorsko", { "I3A_BAV Vydaje", "I3A_BAV Roky", "I3A_BAV NeprNaklady", "I3A_BAV Zdroje" },
-        { { "I3A_BAV Vydaje", BavorskoRows } } },
+        { { "I3A_BAV Vydaje", BavorskoRows.mid(0, 4) } } },
     { "I3A-Bavorsko_DF", { "I3A_BAV Vydaje", "I3A_BAV NeprNaklady", "I3A_BAV Zdroje" },
         { { "I3A_BAV Vydaje", BavorskoRows } } },
     { "I3A-Sasko", { "I3A_SAS Vydaje", "I3A_SAS ZpuVydaje", "I3A_SAS Roky" },
