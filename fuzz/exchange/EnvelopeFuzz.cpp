@@ -1,19 +1,27 @@
-// Reading exchange envelopes from arbitrary bytes: every outcome is a text or an Error.
+// Reading exchange envelopes and carrier files from arbitrary bytes: every outcome is a
+// text or an Error.
 
 #include "platform/Error.h"
 #include "store/EncryptDocumentDotarixSorel.h"
+#include "store/EnvelopeCarrier.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     dotarix::TEncryptDocumentDotarixSorel encryptor;
     encryptor.AddKey(QStringLiteral("Dotarix05"), QStringLiteral("Dotarix/KALU 1998"));
     try {
-        const QString text
-            = encryptor.DecryptEnvelope(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+        const QString text = encryptor.DecryptEnvelope(bytes);
         (void)text.size();
+    } catch (const dotarix::Error&) {
+    }
+    try {
+        const QString text = dotarix::CarrierText(bytes);
+        if (dotarix::HasCarrierStructure(text))
+            (void)dotarix::ReadCarrierValues(text);
     } catch (const dotarix::Error&) {
     }
     return 0;

@@ -268,3 +268,34 @@ TEST(Envelope, OversizedFileIsRefusedBeforeReading)
         << message.toStdString();
     EXPECT_EQ(file.pos(), 0); // refused before anything was read
 }
+
+namespace {
+
+// A pipe-like device that never ends: it tells no size, so only reading shows the excess.
+class EndlessDevice : public QIODevice {
+public:
+    EndlessDevice() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        std::fill(data, data + maxSize, ' ');
+        bytesRead += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+} // namespace
+
+TEST(Envelope, EndlessSequentialDeviceIsRefusedAtTheLimit)
+{
+    EndlessDevice device;
+    TEncryptDocument encryptor;
+    const QString message = MessageOf([&] { encryptor.DecryptEnvelope(device); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Šifrovaný XML soubor je příliš velký")))
+        << message.toStdString();
+    EXPECT_LE(device.bytesRead, kMaxEnvelopeSize + 2 * 1024 * 1024);
+}
