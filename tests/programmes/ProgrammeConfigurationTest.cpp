@@ -297,7 +297,10 @@ TEST(IsOPName, ExactCodesAndTheI3AWildcard)
     for (const Case& c : cases)
         EXPECT_EQ(WithCode(c.code).IsOPName(c.codes), c.expected)
             << c.code << " in " << c.codes.join(',').toStdString();
-    EXPECT_TRUE(WithCode("I3A-Bavorsko").IsOPName({ QString("SROP"), QString("I3A-All") }));
+    // Callers write the codes as literals.
+    EXPECT_TRUE(WithCode("I3A-Bavorsko").IsOPName({ "SROP", "I3A-All" }));
+    EXPECT_TRUE(WithCode("JPD2-AKCE").IsOPName({ "JPD2", "JPD2-AKCE" }));
+    EXPECT_FALSE(WithCode("KRAJ_JC").IsOPName({ "KRAJ_JC_SROP" }));
 }
 
 TEST(Validations, SwitchesAndBracketParameters)
