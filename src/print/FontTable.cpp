@@ -147,7 +147,12 @@ TNaxFontTable& TNaxFontTable::Instance()
 
 void TNaxFontTable::BuildInstance(const QString& installationFontFolder)
 {
-    Instance().Build(DefaultFolders(installationFontFolder));
+    TNaxFontTable& table = Instance();
+    table.Build(DefaultFolders(installationFontFolder));
+    // Fonts a report names but the system lacks are measured in the report font's family.
+    TNaxTtfInfo info;
+    info.SetFileName(QDir(installationFontFolder).filePath(QStringLiteral("arialcopy.ttf")));
+    table.substituteFamily = info.ReadStatus() == TNaxTtfInfo::StatusRead ? info.FamilyName() : QString();
 }
 
 QStringList TNaxFontTable::DefaultFolders(const QString& installationFontFolder)

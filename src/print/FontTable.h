@@ -46,7 +46,8 @@ public:
     // table but cannot be read is reported through the failure handler.
     std::optional<QByteArray> FindFontFile(const QString& fontKey) const;
 
-    // The process-wide table; empty until BuildInstance() runs.
+    // The process-wide table; empty until BuildInstance() runs at start-up with the
+    // installation's "fonty" folder (see ReportFontFolder()).
     static TNaxFontTable& Instance();
     static void BuildInstance(const QString& installationFontFolder);
 

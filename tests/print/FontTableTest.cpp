@@ -153,3 +153,13 @@ TEST(FontTable, FindFontFileReadsTheWholeFileOrReportsTheFailure)
     EXPECT_EQ(recorder.captions,
         QStringList({ QStringLiteral("Nepodařilo se otevřít font"), QStringLiteral("Nepodařilo se otevřít font") }));
 }
+
+TEST(FontTable, ProcessTableEndsWithTheInstallationFonts)
+{
+    TNaxFontTable::BuildInstance(FontyFolder());
+    const TNaxFontTable& table = TNaxFontTable::Instance();
+    ASSERT_GE(table.Records().size(), 2u);
+    EXPECT_TRUE(table.Records().back().Path.startsWith(FontyFolder()));
+    EXPECT_EQ(table.substituteFamily, QStringLiteral("Liberation Sans"));
+    EXPECT_NE(table.FindRecordOrSubstitute(QStringLiteral("Arial,Bold")), nullptr);
+}

@@ -45,7 +45,7 @@ TEST(PdfWriter, A4MediaBoxAtAnyScreenDensity)
         filter.SetScreenDpi(dpi);
         const QByteArray pdf = WritePdf(report, filter);
         EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595.5000 842.2500]")) << dpi;
-        EXPECT_EQ(XrefProblems(pdf), QString()) << dpi;
+        EXPECT_EQ(SoundnessProblems(pdf), QString()) << dpi;
     }
 }
 
@@ -91,6 +91,7 @@ TEST(PdfWriter, TextIsEscapedAndWrittenInWindows1250)
     EXPECT_EQ(names[129 - 128].trimmed(), "space");
     EXPECT_EQ(names[255 - 128].trimmed(), "dotaccent");
     EXPECT_TRUE(pdf.contains("/Differences \r\n[128 /Euro/space/quotesinglbase"));
+    EXPECT_EQ(SoundnessProblems(pdf), QString());
     if (ToolsAvailable())
         EXPECT_EQ(PdfToText(pdf).trimmed(), QStringLiteral("(a) \\ ř"));
 }
@@ -149,6 +150,7 @@ TEST(PdfWriter, CreationDateUsesTheStandardOffset)
         filter.CreationDate = QDateTime(c.date, QTime(12, 0), filter.TimeZone);
         const QByteArray pdf = WritePdf(report, filter);
         EXPECT_TRUE(pdf.contains(QByteArray("/CreationDate ") + c.expected)) << c.zone;
+        EXPECT_EQ(XrefProblems(pdf), QString()) << c.zone;
     }
 }
 
@@ -203,7 +205,9 @@ TEST(PdfWriter, CharacterSpacingIsUndoneForALineThatNeedsNone)
     ConfigureFilter(filter);
     filter.SetScreenDpi(72);
     filter.SetTextMeasurer(&measurer);
-    const QByteArray content = PageContent(WritePdf(report, filter), 0);
+    const QByteArray pdf = WritePdf(report, filter);
+    EXPECT_EQ(SoundnessProblems(pdf), QString());
+    const QByteArray content = PageContent(pdf, 0);
     EXPECT_TRUE(content.contains("/F0 10 Tf\r2.5600 Tc\r")) << content.toStdString(); // (36 - 28.32) / 3
     EXPECT_TRUE(content.contains("/F0 10 Tf\r0.0000 Tc\r")) << content.toStdString();
 }
@@ -212,7 +216,9 @@ TEST(PdfWriter, UnderlineAndStrikeout)
 {
     TPreparedReport report;
     AddMemo(report.AddPage(), QStringLiteral("čára"), { 40, 40, 500, 24 }, fsUnderline | fsStrikeOut);
-    const QByteArray content = PageContent(WritePdf(report), 0);
+    const QByteArray pdf = WritePdf(report);
+    EXPECT_EQ(SoundnessProblems(pdf), QString());
+    const QByteArray content = PageContent(pdf, 0);
     // Height 15 px (11.25 pt), text top at 41 px -> 811.5 pt; underline at 811.5 - (15 - 1) + 2, strikeout
     // (thinnest line) at 811.5 - (5.625 + 3) + 2.
     EXPECT_TRUE(content.contains("ET\r0.0000 0.0000 0.0000 RG\r1 w 31.5000 799.5000 m\r")) << content.toStdString();
@@ -286,6 +292,7 @@ TEST(PdfWriter, PicturesStayWhenFramesAreOff)
     ConfigureFilter(filter);
     filter.ExportFrames = false;
     const QByteArray pdf = WritePdf(report, filter);
+    EXPECT_EQ(SoundnessProblems(pdf), QString());
     const QByteArray content = PageContent(pdf, 0);
     EXPECT_TRUE(content.startsWith("q\r30.0000 0 0 30.0000 7.5000 804.7500 cm\r/Img0 Do\rQ\r\n")) << content.toStdString();
     EXPECT_FALSE(content.contains(" RG"));
@@ -329,4 +336,13 @@ TEST(PdfWriter, OutputFailureIsRaised)
     TNaxPDFFilter filter;
     ConfigureFilter(filter);
     EXPECT_THROW(ExportReport(report, filter, readOnly), Error);
+}
+
+TEST(PdfWriter, ReportWithoutPages)
+{
+    const QByteArray pdf = WritePdf(TPreparedReport());
+    EXPECT_TRUE(pdf.contains("/Count 0\r\n/MediaBox [0 0 0.0000 0.0000]\r\n/Kids []"));
+    EXPECT_EQ(XrefProblems(pdf), QString());
+    if (ToolsAvailable())
+        EXPECT_EQ(QpdfProblems(pdf), QString());
 }
