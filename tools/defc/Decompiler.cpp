@@ -1,0 +1,100 @@
+#include "defc/Decompiler.h"
+
+#include "defc/CodeListCsv.h"
+#include "defc/DefcError.h"
+#include "engines/dataset/Dataset.h"
+#include "store/ObjectStreamReader.h"
+#include "store/ObjectText.h"
+#include "store/TNaxClientDatasetList.h"
+#include "store/TNaxStreamList.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace dotarix::defc {
+
+namespace {
+
+constexpr int kHexLineBytes = 32;
+
+// The class name of the root object, or nothing when the bytes are no object stream.
+std::optional<QString> RootClassName(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("TPF0"))
+        return std::nullopt;
+    try {
+        ObjectStreamReader reader(bytes);
+        reader.ReadSignature();
+        reader.ReadPrefix();
+        return reader.ReadShortString();
+    } catch (const Error&) {
+        return QString();
+    }
+}
+
+QString HexBlock(const QByteArray& bytes)
+{
+    QString text;
+    for (qsizetype at = 0; at < bytes.size(); at += kHexLineBytes)
+        text += QString::fromLatin1(bytes.mid(at, kHexLineBytes).toHex(' ').toUpper()) + u'\n';
+    return text;
+}
+
+QString DatasetListText(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TNaxClientDatasetList list;
+    list.LoadFromStream(&buffer);
+    QString text;
+    for (int i = 0; i < list.Count(); ++i)
+        text += QStringLiteral("# ") + list.Names(i) + u'\n' + DatasetToCsv(*list.Items(i));
+    return text;
+}
+
+QString StreamListText(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TNaxMemoryStreamList list;
+    list.LoadFromStream(&buffer);
+    QString text;
+    for (int i = 0; i < list.Count(); ++i) {
+        const QByteArray content = list.Content(i);
+        text += QStringLiteral("# ") + list.Names(i) + u'\n';
+        text += content.startsWith("TPF0") ? ObjectBinaryToText(content) : HexBlock(content);
+    }
+    return text;
+}
+
+} // namespace
+
+QString DecompileBytes(const QByteArray& bytes, const QString& fileName)
+{
+    const std::optional<QString> className = RootClassName(bytes);
+    if (!className)
+        throw DefcError(
+            fileName, 0, QStringLiteral("soubor není zkompilovaný soubor definic (nezačíná podpisem TPF0)"));
+    try {
+        if (className->compare(QLatin1String("TNaxClientDatasetList"), Qt::CaseInsensitive) == 0)
+            return DatasetListText(bytes);
+        if (className->endsWith(QLatin1String("StreamList"), Qt::CaseInsensitive))
+            return StreamListText(bytes);
+        return ObjectBinaryToText(bytes);
+    } catch (const Error& error) {
+        throw DefcError(
+            fileName, 0, QStringLiteral("soubor je poškozený a nelze jej přečíst (%1)").arg(error.Message()));
+    }
+}
+
+QString DecompileFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DefcError(path, 0, QStringLiteral("soubor nelze otevřít: %1").arg(file.errorString()));
+    return DecompileBytes(file.readAll(), path);
+}
+
+} // namespace dotarix::defc

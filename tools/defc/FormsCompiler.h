@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace dotarix {
+class TNaxMemoryStreamList;
+} // namespace dotarix
+
+namespace dotarix::defc {
+
+// Window definitions are text files with the extension ".form", one form each. The form
+// reader finds a definition by its form class name without the leading letter ("TMainForm"
+// reads "MainForm"), so each compiled stream is named that way after its root object's class.
+inline constexpr const char* kFormExtension = "form";
+
+// The name a definition is stored under for a root object of class className.
+QString DefinitionName(const QString& className);
+
+// The .form files of the inputs: a folder gives its *.form files by name, a file itself.
+QStringList CollectFormFiles(const QStringList& inputs);
+
+// Parses every file into its binary object stream and appends it to list, in file order.
+// Two definitions of one name (letters compared without case) are an error naming both files.
+void CompileForms(const QStringList& formFiles, TNaxMemoryStreamList& list);
+
+} // namespace dotarix::defc
