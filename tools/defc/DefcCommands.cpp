@@ -124,7 +124,8 @@ void Run(const CommandLine& line, QTextStream& out)
 {
     const QString& command = line.command;
     if (command == QLatin1String("forms")) {
-        RequireInputs(line, 1, -1, true);
+        // No inputs is a family without window definitions yet: an empty, valid file.
+        RequireInputs(line, 0, -1, true);
         TNaxMemoryStreamList list;
         CompileForms(CollectFormFiles(line.inputs), list);
         WriteOutput(line.output, [&](QIODevice* device) { list.SaveToStream(device); });
@@ -163,10 +164,10 @@ QString DefcUsage()
         "defc - překladač definic instalace programu\n"
         "\n"
         "Použití:\n"
-        "  defc forms SLOŽKA|SOUBOR.form... -o SOUBOR\n"
+        "  defc forms [SLOŽKA|SOUBOR.form...] -o SOUBOR\n"
         "      Definice oken (*.form, textová podoba objektového proudu) do jednoho souboru\n"
         "      definic oken; každá definice nese jméno třídy kořenového objektu bez prvního\n"
-        "      písmene (TMainForm -> MainForm). Prázdná složka dá platný prázdný soubor.\n"
+        "      písmene (TMainForm -> MainForm). Bez definic vznikne platný prázdný soubor.\n"
         "  defc codelists SLOŽKA|SOUBOR.csv... -o SOUBOR\n"
         "      Číselníky (jedna tabulka na soubor .csv s typovanou hlavičkou) do jednoho\n"
         "      seznamu datových sad; pozdější soubor téže tabulky nahradí dřívější.\n"
