@@ -7,7 +7,6 @@
 
 #include <openssl/evp.h>
 
-#include <climits>
 #include <memory>
 
 namespace dotarix {
