@@ -6,12 +6,6 @@
 
 namespace dotarix {
 
-bool IsCarrierFileName(const QString& fileName)
-{
-    return fileName.contains(QLatin1String("_E_INI_"))
-        && fileName.endsWith(QLatin1String(".XML"), Qt::CaseInsensitive);
-}
-
 QString CarrierText(QByteArrayView fileBytes)
 {
     if (fileBytes.size() > kMaxEnvelopeSize)

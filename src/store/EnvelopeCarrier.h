@@ -8,9 +8,6 @@ namespace dotarix {
 // Carrier files: the monitoring system's description of a running project, from which
 // a carrier application is made. Plain XML or an exchange envelope under "Dotarix05".
 
-// A name containing "_E_INI_" and ending with ".XML" in any letter case.
-bool IsCarrierFileName(const QString& fileName);
-
 // The plain text of a carrier file's bytes. When the text mentions "Dotarix05" it must be
 // an envelope (document element EncryptedData), which is decrypted; anything else that
 // mentions the key, or XML that does not parse, gives the empty text. Errors of a

@@ -26,23 +26,6 @@ QByteArray Envelope(const QString& keyName, const QString& passphrase, const QSt
 
 } // namespace
 
-TEST(Carrier, FileNames)
-{
-    struct Case {
-        const char* name;
-        bool carrier;
-    };
-    const Case cases[] = {
-        { "CZ_E_INI_0001.XML", true },
-        { "cz_E_INI_0001.xml", true },
-        { "cz_e_ini_0001.xml", false },
-        { "CZ_E_INI_0001.XML.bak", false },
-        { "CZ-1-4_I_PRJ_kx4uzB.XML", false },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsCarrierFileName(QString::fromLatin1(c.name)), c.carrier) << c.name;
-}
-
 TEST(Carrier, PlainAndEncryptedCarriersGiveTheSameValues)
 {
     const QByteArray plain = kCarrier.toUtf8();
