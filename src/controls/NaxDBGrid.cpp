@@ -22,7 +22,8 @@ public:
         : QHeaderView(Qt::Horizontal, grid)
         , grid_(grid)
     {
-        setSectionsClickable(true);
+        // The grid handles title clicks itself; a clickable header would select the column.
+        setSectionsClickable(false);
         setHighlightSections(false);
     }
 
