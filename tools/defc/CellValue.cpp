@@ -172,12 +172,9 @@ QVariant ParseCell(
 
 QString FormatCell(const QVariant& value, const FieldDef& def)
 {
-    if (!value.isValid() || value.isNull()) {
-        // A Null text is no cell at all; an empty text must be quoted to differ from it.
-        if (value.isValid() && value.typeId() == QMetaType::QString)
-            return QStringLiteral("\"\"");
+    // Null is no cell at all; an empty text is quoted to differ from it (CsvQuote).
+    if (!value.isValid())
         return QString();
-    }
     switch (def.type) {
     case FieldType::String:
     case FieldType::Memo:

@@ -16,11 +16,26 @@ namespace dotarix::defc {
 
 namespace {
 
+// Header cells, with "bcd(12,2)" joined again where an unquoted comma split it.
+std::vector<CsvCell> HeaderCells(const CsvRecord& header)
+{
+    std::vector<CsvCell> cells;
+    bool open = false;
+    for (const CsvCell& cell : header.cells) {
+        if (open)
+            cells.back().text += u',' + cell.text;
+        else
+            cells.push_back(cell);
+        open = cells.back().text.count(u'(') > cells.back().text.count(u')');
+    }
+    return cells;
+}
+
 FieldDefs ParseHeader(const CsvRecord& header, const QString& fileName)
 {
     FieldDefs defs;
     QSet<QString> seen;
-    for (const CsvCell& cell : header.cells) {
+    for (const CsvCell& cell : HeaderCells(header)) {
         const qsizetype colon = cell.text.indexOf(u':');
         if (colon < 0)
             throw DefcError(fileName, header.line,
@@ -115,7 +130,7 @@ QString DatasetToCsv(Dataset& dataset)
         if (!field->IsData())
             continue;
         fields.append(field);
-        header.append(field->FieldName() + u':' + FieldTypeText(field->Def()));
+        header.append(CsvQuote(field->FieldName() + u':' + FieldTypeText(field->Def())));
     }
     csv += header.join(u',') + u'\n';
     if (!dataset.Active())

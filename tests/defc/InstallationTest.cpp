@@ -1,0 +1,88 @@
+#include "DefcTestSupport.h"
+
+#include "store/ProgrammeConfigurationLoader.h"
+#include "store/TNaxClientDatasetList.h"
+#include "store/TNaxStreamList.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace dotarix;
+using namespace dotarix::test;
+
+namespace {
+
+const QString kInstallTree = QStringLiteral(DOTARIX_INSTALL_TREE);
+
+int SourceConfigurationCount()
+{
+    int count = 0;
+    QDirIterator it(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes"), { QStringLiteral("*.opini") },
+        QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+void ExpectDatasetList(const QString& path)
+{
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    TNaxClientDatasetList list;
+    EXPECT_NO_THROW(list.LoadFromFile(path));
+    EXPECT_GT(list.Count(), 0);
+}
+
+} // namespace
+
+TEST(Installation, EveryBundledConfigurationLoadsWithTheFilesItNames)
+{
+    const QStringList entries = FindProgrammeConfigurations(kInstallTree);
+    const int sources = SourceConfigurationCount();
+    ASSERT_GT(sources, 0);
+    EXPECT_EQ(entries.size(), sources);
+
+    for (const QString& entry : entries) {
+        const QString path = entry.mid(entry.indexOf(u'=') + 1);
+        SCOPED_TRACE(entry.toStdString());
+        bool windowDefinitionsLoaded = false;
+        ProgrammeConfiguration configuration;
+        ASSERT_NO_THROW(configuration = LoadProgrammeConfiguration(path, [&](const QString& windowDefs) {
+            TNaxMemoryStreamList list;
+            list.LoadFromFile(windowDefs);
+            windowDefinitionsLoaded = true;
+        }));
+        EXPECT_TRUE(windowDefinitionsLoaded);
+        ExpectDatasetList(configuration.StaticDataPath);
+        // A grant schema's code lists sit in the folder of the StaticData file.
+        const QDir staticDataFolder = QFileInfo(configuration.StaticDataPath).absoluteDir();
+        for (const GrantSchemaEntry& schema : configuration.GrantSchemas)
+            ExpectDatasetList(staticDataFolder.filePath(schema.FileName));
+        EXPECT_TRUE(QFileInfo::exists(configuration.HelpFile)) << configuration.HelpFile.toStdString();
+        if (!configuration.LogoPath.isEmpty())
+            EXPECT_TRUE(QFileInfo::exists(configuration.LogoPath)) << configuration.LogoPath.toStdString();
+        if (!configuration.Logo2Path.isEmpty())
+            EXPECT_TRUE(QFileInfo::exists(configuration.Logo2Path)) << configuration.Logo2Path.toStdString();
+    }
+}
+
+TEST(Installation, TemplateAndFontsAreLaidOut)
+{
+    TNaxClientDatasetList templateList;
+    ASSERT_NO_THROW(templateList.LoadFromFile(kInstallTree + QStringLiteral("/defs/AppData.dsl")));
+    EXPECT_NE(templateList.Find(QStringLiteral("PROJECT")), nullptr);
+    EXPECT_NE(templateList.Find(QStringLiteral("VERSION_LOG")), nullptr);
+
+    const QStringList fonts
+        = QDir(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty")).entryList(QDir::Files);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts) {
+        EXPECT_EQ(ReadBytes(kInstallTree + QStringLiteral("/fonty/") + font),
+            ReadBytes(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty/") + font))
+            << font.toStdString();
+    }
+}
