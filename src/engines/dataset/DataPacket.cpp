@@ -57,12 +57,22 @@ constexpr int kMsPerDay = 86400000;
 
 qsizetype TextSize(const QString& text) { return 4 + 2 * text.size(); }
 
+// Writes into a byte array that grows when a value does not fit; the caller
+// reserves a good estimate first, so growing is rare.
 class Writer {
 public:
-    explicit Writer(char* out)
-        : out_(out)
+    explicit Writer(qsizetype capacity)
+        : packet_(std::max<qsizetype>(capacity, 64), Qt::Uninitialized)
+        , out_(packet_.data())
+        , end_(out_ + packet_.size())
     {
     }
+    void Ensure(qsizetype size)
+    {
+        if (end_ - out_ < size)
+            Grow(size);
+    }
+    // The Put... members expect room made by Ensure.
     template <typename T>
     void Put(T value)
     {
@@ -85,10 +95,29 @@ public:
         std::memcpy(out_, data, size);
         out_ += size;
     }
-    char* At() const { return out_; }
-    void Skip(size_t size) { out_ += size; }
+    qsizetype Offset() const { return out_ - packet_.data(); }
+    char* At(qsizetype offset) { return packet_.data() + offset; }
+    void Zero(size_t size)
+    {
+        std::memset(out_, 0, size);
+        out_ += size;
+    }
+    QByteArray Finish()
+    {
+        packet_.resize(Offset());
+        if (packet_.capacity() - packet_.size() > (qsizetype(1) << 20))
+            packet_.squeeze();
+        return std::move(packet_);
+    }
 
 private:
+    void Grow(qsizetype size)
+    {
+        const qsizetype offset = Offset();
+        packet_.resize(std::max(packet_.size() * 2, offset + size + 4096));
+        out_ = packet_.data() + offset;
+        end_ = packet_.data() + packet_.size();
+    }
     void PutUtf16(const char16_t* units, qsizetype count)
     {
         if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -100,7 +129,9 @@ private:
         }
     }
 
+    QByteArray packet_;
     char* out_;
+    char* end_;
 };
 
 class Reader {
@@ -311,59 +342,75 @@ QByteArray DataPacket::Save(const Dataset& dataset)
     }
     const size_t bitmapSize = (defs.size() + 7) / 8;
 
-    // Exact size first, so the packet is written in one pass into one allocation.
-    qsizetype size = 8 + 4;
+    qsizetype headerSize = 8 + 4 + 4 + 4;
     for (const FieldDef* def : defs)
-        size += 10 + TextSize(def->name);
-    size += 4;
+        headerSize += 10 + TextSize(def->name);
     for (const IndexDef& index : dataset.indexDefs_)
-        size += TextSize(index.name) + TextSize(index.fields) + TextSize(index.descFields)
+        headerSize += TextSize(index.name) + TextSize(index.fields) + TextSize(index.descFields)
             + TextSize(index.caseInsensitiveFields);
-    size += 4;
-    for (const auto& record : dataset.records_) {
-        size += qsizetype(bitmapSize);
+    // The records are sized from a sample; one pass over them writes the packet.
+    const size_t recordCount = dataset.records_.size();
+    const size_t sampled = std::min<size_t>(recordCount, 64);
+    qsizetype sampleSize = 0;
+    for (size_t r = 0; r < sampled; ++r) {
+        sampleSize += qsizetype(bitmapSize);
         for (const Column& column : columns) {
-            const QVariant& value = record->values[size_t(column.slot)];
-            if (value.isValid())
-                size += ValueSize(value, column.type);
+            const QVariant& value = dataset.records_[r]->values[size_t(column.slot)];
+            if (detail::HasValue(value))
+                sampleSize += ValueSize(value, column.type);
         }
     }
+    const qsizetype estimate =
+        sampled == 0 ? 0 : qsizetype(double(sampleSize) / double(sampled) * double(recordCount) * 1.1);
 
-    QByteArray packet(size, Qt::Uninitialized);
-    Writer out(packet.data());
+    Writer out(headerSize + estimate + 1024);
     out.PutRaw(kMagic, 4);
     out.Put<quint16>(kVersion);
     out.Put<quint16>(0);
     out.Put<quint32>(quint32(defs.size()));
     for (const FieldDef* def : defs) {
+        out.Ensure(10 + TextSize(def->name));
         out.Put<quint8>(quint8(def->type));
         out.Put<quint8>(def->required ? 1 : 0);
         out.Put<qint32>(def->size);
         out.Put<qint32>(def->precision);
         out.PutText(def->name);
     }
+    out.Ensure(4);
     out.Put<quint32>(quint32(dataset.indexDefs_.size()));
     for (const IndexDef& index : dataset.indexDefs_) {
+        out.Ensure(TextSize(index.name) + TextSize(index.fields) + TextSize(index.descFields)
+                   + TextSize(index.caseInsensitiveFields));
         out.PutText(index.name);
         out.PutText(index.fields);
         out.PutText(index.descFields);
         out.PutText(index.caseInsensitiveFields);
     }
-    out.Put<quint32>(quint32(dataset.records_.size()));
-    for (const auto& record : dataset.records_) {
-        auto* bitmap = reinterpret_cast<uchar*>(out.At());
-        std::memset(bitmap, 0, bitmapSize);
-        out.Skip(bitmapSize);
+    out.Ensure(4);
+    out.Put<quint32>(quint32(recordCount));
+    const auto& records = dataset.records_;
+    for (size_t r = 0; r < recordCount; ++r) {
+        // Records and their values live in separate allocations; fetching ahead
+        // keeps the walk from waiting on memory.
+        if (r + 8 < recordCount)
+            __builtin_prefetch(records[r + 8].get());
+        if (r + 4 < recordCount)
+            __builtin_prefetch(records[r + 4]->values.data());
+        const Record* record = records[r].get();
+        out.Ensure(qsizetype(bitmapSize));
+        const qsizetype bitmap = out.Offset();
+        out.Zero(bitmapSize);
         for (size_t i = 0; i < columns.size(); ++i) {
             const QVariant& value = record->values[size_t(columns[i].slot)];
-            if (value.isValid())
+            if (detail::HasValue(value)) {
+                out.Ensure(ValueSize(value, columns[i].type));
                 WriteValue(out, value, columns[i].type);
-            else
-                bitmap[i / 8] |= uchar(1u << (i % 8));
+            } else {
+                *out.At(bitmap + qsizetype(i / 8)) |= char(1u << (i % 8));
+            }
         }
     }
-    Q_ASSERT(out.At() == packet.constData() + packet.size());
-    return packet;
+    return out.Finish();
 }
 
 void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
@@ -472,16 +519,16 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
     }
     dataset.BuildFields();
     qint64 rank = 0;
+    dataset.byBookmark_.reserve(records.size());
     for (auto& record : records) {
-        record->bookmark = dataset.nextBookmark_++;
         record->rank = (rank += kRankStep);
-        dataset.byBookmark_.insert(record->bookmark, record.get());
+        dataset.RegisterRecord(*record);
     }
     dataset.records_ = std::move(records);
     try {
         dataset.OpenEmpty();
     } catch (...) {
-        dataset.byBookmark_.clear();
+        dataset.ForgetRecords();
         dataset.records_.clear();
         throw;
     }

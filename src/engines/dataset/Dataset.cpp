@@ -154,7 +154,7 @@ void Dataset::Close()
     view_.clear();
     cursor_ = -1;
     bof_ = eof_ = true;
-    byBookmark_.clear();
+    ForgetRecords();
     records_.clear();
     for (Field* field : std::as_const(fields_))
         field->index_ = -1;
@@ -177,7 +177,7 @@ void Dataset::EmptyDataSet()
     CheckActive();
     Cancel();
     view_.clear();
-    byBookmark_.clear();
+    ForgetRecords();
     records_.clear();
     cursor_ = -1;
     bof_ = eof_ = true;
@@ -536,19 +536,18 @@ void Dataset::Post()
     Record* stored = nullptr;
     if (state_ == DatasetState::Insert) {
         std::unique_ptr<Record> record = std::move(editBuffer_);
-        record->bookmark = nextBookmark_++;
         size_t position = records_.size();
         if (!appending_ && insertBefore_) {
-            if (const Record* anchor = byBookmark_.value(insertBefore_))
+            if (const Record* anchor = FindRecord(insertBefore_))
                 position = NaturalPosition(*anchor);
         }
         AssignRank(position, *record);
         record->calcValid = false;
         stored = record.get();
         records_.insert(records_.begin() + qsizetype(position), std::move(record));
-        byBookmark_.insert(stored->bookmark, stored);
+        RegisterRecord(*stored);
     } else {
-        stored = byBookmark_.value(editBuffer_->bookmark);
+        stored = FindRecord(editBuffer_->bookmark);
         stored->values = std::move(editBuffer_->values);
         stored->calcValid = false;
         editBuffer_.reset();
@@ -600,7 +599,7 @@ void Dataset::Delete()
     Record* record = view_[cursor_];
     const bool wasLast = cursor_ == int(view_.size()) - 1;
     view_.erase(view_.begin() + cursor_);
-    byBookmark_.remove(record->bookmark);
+    byBookmark_[size_t(record->bookmark - bookmarkBase_)] = nullptr;
     records_.erase(records_.begin() + qsizetype(NaturalPosition(*record)));
     SetCursor(cursor_);
     bof_ = view_.empty();
@@ -626,6 +625,25 @@ void Dataset::AppendRecord(const QVariantList& values)
 
 // --- bookmarks ---------------------------------------------------------------
 
+Record* Dataset::FindRecord(Bookmark bookmark) const
+{
+    if (bookmark < bookmarkBase_ || bookmark - bookmarkBase_ >= byBookmark_.size())
+        return nullptr;
+    return byBookmark_[size_t(bookmark - bookmarkBase_)];
+}
+
+void Dataset::RegisterRecord(Record& record)
+{
+    record.bookmark = bookmarkBase_ + byBookmark_.size();
+    byBookmark_.push_back(&record);
+}
+
+void Dataset::ForgetRecords()
+{
+    bookmarkBase_ += byBookmark_.size();
+    byBookmark_.clear();
+}
+
 Bookmark Dataset::GetBookmark() const
 {
     if (state_ == DatasetState::Insert || cursor_ < 0)
@@ -635,14 +653,14 @@ Bookmark Dataset::GetBookmark() const
 
 bool Dataset::BookmarkValid(Bookmark bookmark) const
 {
-    const Record* record = byBookmark_.value(bookmark);
+    const Record* record = FindRecord(bookmark);
     return record && std::find(view_.begin(), view_.end(), record) != view_.end();
 }
 
 void Dataset::GotoBookmark(Bookmark bookmark)
 {
     CheckBrowseMode();
-    const Record* record = byBookmark_.value(bookmark);
+    const Record* record = FindRecord(bookmark);
     const auto it = record ? std::find(view_.begin(), view_.end(), record) : view_.end();
     if (it == view_.end())
         throw DatasetError(QStringLiteral("Record not found"));

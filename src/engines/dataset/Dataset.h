@@ -242,6 +242,9 @@ private:
     void EnsureCalculated(const detail::Record& record) const;
     QVariant LookupValue(const Field& field, const detail::Record& record) const;
 
+    detail::Record* FindRecord(Bookmark bookmark) const;
+    void RegisterRecord(detail::Record& record);
+    void ForgetRecords();
     void CheckActive() const;
     void CheckBrowseMode();
     void SetState(DatasetState state);
@@ -282,8 +285,11 @@ private:
 
     // Records in insertion order; rank grows along it and breaks ties of the ordering.
     std::vector<std::unique_ptr<detail::Record>> records_;
-    QHash<Bookmark, detail::Record*> byBookmark_;
-    Bookmark nextBookmark_ = 1;
+    // Bookmarks are handed out in sequence from bookmarkBase_; byBookmark_[b - base]
+    // is the record (null once deleted). Clearing moves the base on, so bookmarks of
+    // earlier records never name a later one.
+    std::vector<detail::Record*> byBookmark_;
+    Bookmark bookmarkBase_ = 1;
     // The visible records in view order, and the cursor into it.
     std::vector<detail::Record*> view_;
     int cursor_ = -1;

@@ -294,7 +294,7 @@ public:
     Val Eval(const Record& record) const override
     {
         const QVariant& v = record.values[size_t(slot_)];
-        if (!v.isValid())
+        if (!detail::HasValue(v))
             return {};
         switch (type_) {
         case FieldType::String:
@@ -371,7 +371,7 @@ public:
     bool Test(const Record& record) const override
     {
         const QVariant& v = record.values[size_t(slot_)];
-        if (!v.isValid())
+        if (!detail::HasValue(v))
             return false;
         const QString& text = *static_cast<const QString*>(v.constData());
         if (op_ == CmpOp::Eq)
@@ -402,7 +402,7 @@ public:
     bool Test(const Record& record) const override
     {
         const QVariant& v = record.values[size_t(slot_)];
-        if (!v.isValid())
+        if (!detail::HasValue(v))
             return false;
         double x;
         switch (type_) {
