@@ -147,8 +147,8 @@ void TNaxExportFilter::ShowObject(const TReportObject& object, QPointF position)
     record.ClassName = object.ClassName();
     record.Name = object.name;
 
-    const bool unrotatedMemo = kind == TReportObjectKind::Memo
-        && static_cast<const TReportMemo&>(object).rotation == 0;
+    const bool unrotatedMemo
+        = kind == TReportObjectKind::Memo && static_cast<const TReportMemo&>(object).rotation == 0;
     const bool richText = kind == TReportObjectKind::RichText;
     const bool drawnCheckMark = kind == TReportObjectKind::CheckBox && !CheckMarkFontAvailable()
         && static_cast<const TReportCheckBox&>(object).Checked();
@@ -210,19 +210,20 @@ void TNaxExportFilter::AddCheckMark(const TReportObject& object)
     text.Font.color = box.markColor;
     const double boxHeight = Pixels(box.bounds.height());
     text.Font.size = qMax(1, static_cast<int>(std::lround(boxHeight * 72.0 / dpi_)));
-    text.Text = QByteArray(1, static_cast<char>(box.markStyle == TCheckMarkStyle::Cross ? CheckMarkCross : CheckMarkTick));
+    text.Text = QByteArray(
+        1, static_cast<char>(box.markStyle == TCheckMarkStyle::Cross ? CheckMarkCross : CheckMarkTick));
     const QSize extent = Measure(text.Font, text.Text);
     text.Width = extent.width();
     text.Height = extent.height();
     text.X = Pixels(box.bounds.left()) + (Pixels(box.bounds.width()) - text.Width) / 2;
     text.Y = Pixels(box.bounds.bottom()) - text.Height;
-    text.DrawRect = QRectF(Pixels(box.bounds.left()), Pixels(box.bounds.top()), Pixels(box.bounds.width()),
-        boxHeight);
+    text.DrawRect
+        = QRectF(Pixels(box.bounds.left()), Pixels(box.bounds.top()), Pixels(box.bounds.width()), boxHeight);
     textRecs_.push_back(std::move(text));
 }
 
-void TNaxExportFilter::ShowText(const QRectF& clip, QPointF position, const QString& line,
-    const TReportObject& object)
+void TNaxExportFilter::ShowText(
+    const QRectF& clip, QPointF position, const QString& line, const TReportObject& object)
 {
     if (object.Kind() == TReportObjectKind::CheckBox) {
         if (CheckMarkFontAvailable())
@@ -238,7 +239,8 @@ void TNaxExportFilter::ShowText(const QRectF& clip, QPointF position, const QStr
     TNaxTextRec text;
     text.X = Pixels(position.x());
     text.Y = Pixels(position.y());
-    text.DrawRect = QRectF(Pixels(clip.left()), Pixels(clip.top()), Pixels(clip.width()), Pixels(clip.height()));
+    text.DrawRect
+        = QRectF(Pixels(clip.left()), Pixels(clip.top()), Pixels(clip.width()), Pixels(clip.height()));
     text.Text = ToWindows1250(line);
     QSize extent = Measure(memo.font, text.Text);
     if (text.DrawRect.top() > text.Y + 0.5 * extent.height()

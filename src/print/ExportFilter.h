@@ -93,7 +93,8 @@ public:
     void BeginDocument(const TPreparedReport& report, QIODevice& output) override;
     void BeginPage(const TPreparedPage& page, int pageIndex) override;
     void ShowObject(const TReportObject& object, QPointF position) override;
-    void ShowText(const QRectF& clip, QPointF position, const QString& line, const TReportObject& object) override;
+    void ShowText(
+        const QRectF& clip, QPointF position, const QString& line, const TReportObject& object) override;
     void EndPage() override;
     void EndDocument() override;
 

@@ -43,8 +43,8 @@ TNaxLineMetrics TNaxFontMetrics::LinesForSize(int size) const
     return result;
 }
 
-TNaxFontMetrics CreateMetrics(const TNaxFontTable& table, const QString& fontName, int size, unsigned style,
-    int charset, int dpi)
+TNaxFontMetrics CreateMetrics(
+    const TNaxFontTable& table, const QString& fontName, int size, unsigned style, int charset, int dpi)
 {
     TNaxFontMetrics metrics;
     metrics.dpi = dpi > 0 ? dpi : 96;

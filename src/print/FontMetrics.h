@@ -55,8 +55,8 @@ struct TNaxFontMetrics {
 // Measures a font as the screen (dpi pixels per inch) shows it at 1000 points. A font
 // that the table cannot resolve is measured in the table's substitute family; with
 // neither, the defaults stay.
-TNaxFontMetrics CreateMetrics(const TNaxFontTable& table, const QString& fontName, int size, unsigned style,
-    int charset, int dpi);
+TNaxFontMetrics CreateMetrics(
+    const TNaxFontTable& table, const QString& fontName, int size, unsigned style, int charset, int dpi);
 
 // Ascent and the like are whole inches of the 1000-point font, so they come out as multiples of 72.
 int DeviceUnitsToPoints(int pixels, int dpi);

@@ -18,9 +18,8 @@ constexpr std::size_t TableGrowth = 100;
 
 TNaxFontTable::FailureHandler& Handler()
 {
-    static TNaxFontTable::FailureHandler handler = [](const QString& caption, const QString& text) {
-        qWarning().noquote() << caption << text;
-    };
+    static TNaxFontTable::FailureHandler handler
+        = [](const QString& caption, const QString& text) { qWarning().noquote() << caption << text; };
     return handler;
 }
 

@@ -102,7 +102,8 @@ void TNaxPDFFilter::BeginDocument(const TPreparedReport& report, QIODevice& outp
     const int encoding = NextObject();
     Q_ASSERT(encoding == EncodingObject);
     WriteObject(encoding,
-        "/Type/Encoding/Differences \r\n[128 " + Windows1250Differences() + "]\r\n/BaseEncoding/WinAnsiEncoding");
+        "/Type/Encoding/Differences \r\n[128 " + Windows1250Differences()
+            + "]\r\n/BaseEncoding/WinAnsiEncoding");
 }
 
 void TNaxPDFFilter::BeginPage(const TPreparedPage& page, int pageIndex)
@@ -132,13 +133,15 @@ QByteArray TNaxPDFFilter::FrameBlock(const TNaxDataRec& record) const
 
     QByteArray block;
     if (record.FillColor.isValid())
-        block += PdfColour(record.FillColor) + " rg\r" + x + ' ' + bottom + ' ' + width + ' ' + height + " re f";
+        block += PdfColour(record.FillColor) + " rg\r" + x + ' ' + bottom + ' ' + width + ' ' + height
+            + " re f";
     else
         block += "0 w\r";
     block += "\r" + PdfNumber(Pt(record.FrameWidth)) + " w " + PdfColour(record.FrameColor) + " RG";
-    const auto side = [&](const QByteArray& x1, const QByteArray& y1, const QByteArray& x2, const QByteArray& y2) {
-        block += "\r" + x1 + ' ' + y1 + " m " + x2 + ' ' + y2 + " l S\r";
-    };
+    const auto side
+        = [&](const QByteArray& x1, const QByteArray& y1, const QByteArray& x2, const QByteArray& y2) {
+              block += "\r" + x1 + ' ' + y1 + " m " + x2 + ' ' + y2 + " l S\r";
+          };
     if ((record.FrameSides & frAll) == frAll) {
         block += "\r" + x + ' ' + bottom + ' ' + width + ' ' + height + " re\rS\r";
     } else {
@@ -226,8 +229,8 @@ QByteArray TNaxPDFFilter::TextBlock(const TNaxTextRec& text)
 
     const TNaxLineMetrics lines = metrics.LinesForSize(size);
     const auto line = [&](int thickness, double yl) {
-        block += "\r" + colour + " RG\r" + Num(thickness) + " w " + PdfNumber(x) + ' ' + PdfNumber(yl) + " m\r"
-            + PdfNumber(x + Pt(text.Width)) + ' ' + PdfNumber(yl) + " l\rS";
+        block += "\r" + colour + " RG\r" + Num(thickness) + " w " + PdfNumber(x) + ' ' + PdfNumber(yl)
+            + " m\r" + PdfNumber(x + Pt(text.Width)) + ' ' + PdfNumber(yl) + " l\rS";
     };
     if (text.Font.Underline())
         line(lines.underlineThickness, yt - (text.Height + lines.underlinePosition) + 2);
@@ -300,8 +303,9 @@ void TNaxPDFFilter::EndPage()
             const int index = WriteImage(record);
             const double top = Flip(record.Y);
             const double h = record.DY / ScreenDpi() * 72.0;
-            content_ += "q\r" + PdfNumber(Pt(record.DisplayWidth)) + " 0 0 " + PdfNumber(Pt(record.DisplayHeight))
-                + ' ' + PdfNumber(Pt(record.X)) + ' ' + PdfNumber(top - h) + " cm\r/Img" + Num(index) + " Do\rQ\r\n";
+            content_ += "q\r" + PdfNumber(Pt(record.DisplayWidth)) + " 0 0 "
+                + PdfNumber(Pt(record.DisplayHeight)) + ' ' + PdfNumber(Pt(record.X)) + ' '
+                + PdfNumber(top - h) + " cm\r/Img" + Num(index) + " Do\rQ\r\n";
         }
     }
     for (const TNaxTextRec& text : textRecs_) {
@@ -328,9 +332,10 @@ QByteArray TNaxPDFFilter::InfoBody() const
     const int bias = -TimeZone.standardTimeOffset(created_) / 60;
     const QDateTime local = created_.toTimeZone(TimeZone);
     const QString title = !Title.isEmpty() ? Title : (report_ ? report_->title : QString());
-    QByteArray body = "/Author (" + Text1250(Author) + ")\r\n/CreationDate (D:"
-        + local.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + PdfTimeZone(bias) + ")\r\n/Keywords ("
-        + Text1250(Keywords) + ")\r\n/Creator (" + Text1250(Creator) + ")\r\n/Title (" + Text1250(title) + ")\r\n";
+    QByteArray body = "/Author (" + Text1250(Author)
+        + ")\r\n/CreationDate (D:" + local.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+        + PdfTimeZone(bias) + ")\r\n/Keywords (" + Text1250(Keywords) + ")\r\n/Creator (" + Text1250(Creator)
+        + ")\r\n/Title (" + Text1250(title) + ")\r\n";
     if (!Subject.isEmpty())
         body += "/Subject (" + Text1250(Subject) + ")\r\n";
     body += "/Producer (NaxExportFilters V1.24 for ReportEngine \\(www.dotarix.cz\\))";
@@ -386,19 +391,20 @@ void TNaxPDFFilter::EndDocument()
                 + "]\r\n/FontDescriptor " + Ref(m.descriptorObject));
 
         char box[96];
-        std::snprintf(box, sizeof box, "/FontBBox [%d %d %d %d]", m.BBoxLeft, m.BBoxBottom, m.BBoxRight, m.BBoxTop);
-        QByteArray descriptor = "/Type /FontDescriptor\r\n/FontName /" + key + "\r\n/Flags " + Num(m.Flags) + "\r\n"
-            + box + "\r\n/Ascent " + Num(m.Ascent) + "\r\n/Descent " + Num(m.Descent) + "\r\n/CapHeight "
-            + Num(m.CapHeight) + "\r\n/AvgWidth " + Num(m.AvgWidth) + "\r\n/MaxWidth " + Num(m.MaxWidth)
-            + "\r\n/StemV " + Num(m.StemV) + "\r\n/ItalicAngle " + Num(m.ItalicAngle);
+        std::snprintf(
+            box, sizeof box, "/FontBBox [%d %d %d %d]", m.BBoxLeft, m.BBoxBottom, m.BBoxRight, m.BBoxTop);
+        QByteArray descriptor = "/Type /FontDescriptor\r\n/FontName /" + key + "\r\n/Flags " + Num(m.Flags)
+            + "\r\n" + box + "\r\n/Ascent " + Num(m.Ascent) + "\r\n/Descent " + Num(m.Descent)
+            + "\r\n/CapHeight " + Num(m.CapHeight) + "\r\n/AvgWidth " + Num(m.AvgWidth) + "\r\n/MaxWidth "
+            + Num(m.MaxWidth) + "\r\n/StemV " + Num(m.StemV) + "\r\n/ItalicAngle " + Num(m.ItalicAngle);
         if (file)
             descriptor += "\r\n/FontFile2 " + Ref(fileObject);
         WriteObject(m.descriptorObject, descriptor);
 
         if (file) {
             xref_[fileObject] = length_;
-            Write(Num(fileObject) + " 0 obj\r\n<</Length " + Num(file->size()) + " /Length1 " + Num(file->size())
-                + " >>\r\nstream\n");
+            Write(Num(fileObject) + " 0 obj\r\n<</Length " + Num(file->size()) + " /Length1 "
+                + Num(file->size()) + " >>\r\nstream\n");
             Write(*file);
             Write("\nendstream\r\nendobj\r\n");
         }
@@ -412,14 +418,15 @@ void TNaxPDFFilter::EndDocument()
         const auto entry = xref_.find(number);
         char line[32];
         if (entry != xref_.end())
-            std::snprintf(line, sizeof line, "%.10lld %.5d %s\r\n", static_cast<long long>(entry->second), 0, "n");
+            std::snprintf(
+                line, sizeof line, "%.10lld %.5d %s\r\n", static_cast<long long>(entry->second), 0, "n");
         else
             std::snprintf(line, sizeof line, "%.10d %.5d %s\r\n", 0, 65535, "f");
         table += line;
     }
     Write(table);
-    Write("trailer\r\n<<\r\n/Root 1 0 R\r\n/Info 3 0 R\r\n/Size " + Num(counter_ + 1) + "\r\n>>\r\nstartxref\r\n"
-        + Num(xrefOffset) + "\r\n%%EOF");
+    Write("trailer\r\n<<\r\n/Root 1 0 R\r\n/Info 3 0 R\r\n/Size " + Num(counter_ + 1)
+        + "\r\n>>\r\nstartxref\r\n" + Num(xrefOffset) + "\r\n%%EOF");
 
     fonts_.clear();
     fontIndex_.clear();

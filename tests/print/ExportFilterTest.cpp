@@ -55,7 +55,8 @@ TEST(ExportFilter, LinesMostlyOutsideTheClipAreDropped)
         double y;
         bool kept;
     };
-    const Case cases[] = { { 0, true }, { 17, true }, { 18.5, false }, { 20, false }, { -7, true }, { -8, false } };
+    const Case cases[]
+        = { { 0, true }, { 17, true }, { 18.5, false }, { 20, false }, { -7, true }, { -8, false } };
     TPreparedReport report;
     Memo(report.AddPage(), QRectF(0, 0, 200, 30), { QStringLiteral("x") });
     for (const Case c : cases) {
@@ -78,7 +79,8 @@ TEST(ExportFilter, LinesMostlyOutsideTheClipAreDropped)
 TEST(ExportFilter, LineIsCutToTheObjectsWidth)
 {
     TPreparedReport report;
-    Memo(report.AddPage(), QRectF(10, 10, 60, 20), { QStringLiteral("Velmi dlouhý řádek, který se nevejde") });
+    Memo(
+        report.AddPage(), QRectF(10, 10, 60, 20), { QStringLiteral("Velmi dlouhý řádek, který se nevejde") });
     RecordingFilter filter;
     filter.Run(report);
     ASSERT_EQ(filter.texts.size(), 1u);

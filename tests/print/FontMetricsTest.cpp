@@ -19,8 +19,8 @@ TEST(FontMetrics, DeviceValuesAreWholeInchesOfTheBigFont)
         int dpi;
         int points;
     };
-    const Case cases[] = { { 1208, 96, 864 }, { 1207, 96, 864 }, { 1151, 96, 792 }, { 95, 96, 0 }, { 96, 96, 72 },
-        { 1510, 120, 864 }, { 0, 96, 0 } };
+    const Case cases[] = { { 1208, 96, 864 }, { 1207, 96, 864 }, { 1151, 96, 792 }, { 95, 96, 0 },
+        { 96, 96, 72 }, { 1510, 120, 864 }, { 0, 96, 0 } };
     for (const Case c : cases)
         EXPECT_EQ(DeviceUnitsToPoints(c.pixels, c.dpi), c.points) << c.pixels << " px at " << c.dpi;
 }

@@ -32,9 +32,13 @@ struct HandlerRecorder {
     QStringList captions;
     HandlerRecorder()
     {
-        TNaxFontTable::SetFailureHandler([this](const QString& caption, const QString&) { captions << caption; });
+        TNaxFontTable::SetFailureHandler(
+            [this](const QString& caption, const QString&) { captions << caption; });
     }
-    ~HandlerRecorder() { TNaxFontTable::SetFailureHandler([](const QString&, const QString&) {}); }
+    ~HandlerRecorder()
+    {
+        TNaxFontTable::SetFailureHandler([](const QString&, const QString&) {});
+    }
 };
 
 } // namespace
@@ -44,14 +48,16 @@ TEST(FontKey, Examples)
     EXPECT_EQ(FontKey(QStringLiteral("Arial"), false, false), QStringLiteral("Arial"));
     EXPECT_EQ(FontKey(QStringLiteral("Times New Roman"), true, false), QStringLiteral("TimesNewRoman,Bold"));
     EXPECT_EQ(FontKey(QStringLiteral("ArialCOPY"), true, true), QStringLiteral("ArialCOPY,BoldItalic"));
-    EXPECT_EQ(FontKey(QStringLiteral("Liberation Sans"), false, true), QStringLiteral("LiberationSans,Italic"));
+    EXPECT_EQ(
+        FontKey(QStringLiteral("Liberation Sans"), false, true), QStringLiteral("LiberationSans,Italic"));
 }
 
 TEST(FontTable, BuildScansFoldersRecursivelyInOrder)
 {
     QTemporaryDir system;
     QTemporaryDir fonty;
-    CopyReportFont(QStringLiteral("arialcopy.ttf"), system.filePath(QStringLiteral("truetype/lib/regular.ttf")));
+    CopyReportFont(
+        QStringLiteral("arialcopy.ttf"), system.filePath(QStringLiteral("truetype/lib/regular.ttf")));
     CopyReportFont(QStringLiteral("arialcopy.ttf"), fonty.filePath(QStringLiteral("arialcopy.ttf")));
     CopyReportFont(QStringLiteral("arialcopybd.ttf"), fonty.filePath(QStringLiteral("arialcopybd.TTF")));
     WriteFile(fonty.filePath(QStringLiteral("zz-not-a-font.ttf")), "This is not a font at all.");
@@ -151,7 +157,8 @@ TEST(FontTable, FindFontFileReadsTheWholeFileOrReportsTheFailure)
     EXPECT_FALSE(table.FindFontFile(QStringLiteral("Gone")).has_value());
     EXPECT_FALSE(table.FindFontFile(QStringLiteral("Folder")).has_value());
     EXPECT_EQ(recorder.captions,
-        QStringList({ QStringLiteral("Nepodařilo se otevřít font"), QStringLiteral("Nepodařilo se otevřít font") }));
+        QStringList(
+            { QStringLiteral("Nepodařilo se otevřít font"), QStringLiteral("Nepodařilo se otevřít font") }));
 }
 
 TEST(FontTable, ProcessTableEndsWithTheInstallationFonts)

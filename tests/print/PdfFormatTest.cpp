@@ -22,8 +22,8 @@ TEST(PdfFormat, NumbersIgnoreTheLocale)
         double value;
         const char* text;
     };
-    const Case cases[] = { { 595.5, "595.5000" }, { -3.25, "-3.2500" }, { 0, "0.0000" }, { -0.00001, "0.0000" },
-        { 1e6 / 3, "333333.3333" }, { 0.00005, "0.0001" } };
+    const Case cases[] = { { 595.5, "595.5000" }, { -3.25, "-3.2500" }, { 0, "0.0000" },
+        { -0.00001, "0.0000" }, { 1e6 / 3, "333333.3333" }, { 0.00005, "0.0001" } };
     for (const Case c : cases)
         EXPECT_EQ(PdfNumber(c.value), QByteArray(c.text)) << c.value;
     std::setlocale(LC_NUMERIC, saved.c_str());

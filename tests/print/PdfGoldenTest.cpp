@@ -37,8 +37,9 @@ TEST(PdfGolden, FixedReportIsReadBackByIndependentReaders)
     const QByteArray pdf = WritePdf(FixedReport());
     EXPECT_EQ(SoundnessProblems(pdf), QString());
     const QString text = PdfToText(pdf);
-    for (const char* expected : { "Příliš žluťoučký kůň úpěl ďábelské ódy", "Řeřicha (v závorce) a zpětné \\ lomítko",
-             "Číslo projektu: CZ.1.07/2.3.00", "Podtržený text ěščřžýáíé" })
+    for (const char* expected :
+        { "Příliš žluťoučký kůň úpěl ďábelské ódy", "Řeřicha (v závorce) a zpětné \\ lomítko",
+            "Číslo projektu: CZ.1.07/2.3.00", "Podtržený text ěščřžýáíé" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(RenderFirstPage(pdf, QStringLiteral("/tmp/dotarix-fixed-report.png")));
 }

@@ -14,8 +14,8 @@ using namespace dotarix::test;
 
 namespace {
 
-TReportMemo& AddMemo(TPreparedPage& page, const QString& text, QRectF bounds = { 40, 40, 500, 24 },
-    unsigned style = 0)
+TReportMemo& AddMemo(
+    TPreparedPage& page, const QString& text, QRectF bounds = { 40, 40, 500, 24 }, unsigned style = 0)
 {
     auto& memo = page.Add<TReportMemo>();
     memo.bounds = bounds;
@@ -122,7 +122,8 @@ TEST(PdfWriter, EmptyPageHasLengthZero)
     TPreparedReport report;
     report.AddPage();
     const QByteArray pdf = WritePdf(report);
-    EXPECT_TRUE(pdf.contains("<< /Length 9 0 R >>\r\nstream\r\n\r\nendstream\r\nendobj\r\n9 0 obj\r\n0\r\nendobj\r\n"));
+    EXPECT_TRUE(pdf.contains(
+        "<< /Length 9 0 R >>\r\nstream\r\n\r\nendstream\r\nendobj\r\n9 0 obj\r\n0\r\nendobj\r\n"));
     EXPECT_TRUE(pdf.contains("/Count 1\r\n"));
     EXPECT_EQ(SoundnessProblems(pdf), QString());
 }
@@ -173,7 +174,8 @@ TEST(PdfWriter, FramesAndFills)
             "q\r0 w\r\r0.7500 w 0.0000 0.0000 0.0000 RG\r105.0000 810.0000 m 105.0000 795.0000 l S\r"
             "\r105.0000 795.0000 m 30.0000 795.0000 l S\r\rQ\r\n" },
         { "fill without frame still sets the line", 0, QColor(255, 0, 128),
-            "q\r1.0000 0.0000 0.5020 rg\r30.0000 795.0000 75.0000 15.0000 re f\r0.7500 w 0.0000 0.0000 0.0000 RG\rQ\r\n" },
+            "q\r1.0000 0.0000 0.5020 rg\r30.0000 795.0000 75.0000 15.0000 re f\r0.7500 w 0.0000 0.0000 "
+            "0.0000 RG\rQ\r\n" },
     };
     for (const Case& c : cases) {
         TPreparedReport report;
@@ -221,8 +223,10 @@ TEST(PdfWriter, UnderlineAndStrikeout)
     const QByteArray content = PageContent(pdf, 0);
     // Height 15 px (11.25 pt), text top at 41 px -> 811.5 pt; underline at 811.5 - (15 - 1) + 2, strikeout
     // (thinnest line) at 811.5 - (5.625 + 3) + 2.
-    EXPECT_TRUE(content.contains("ET\r0.0000 0.0000 0.0000 RG\r1 w 31.5000 799.5000 m\r")) << content.toStdString();
-    EXPECT_TRUE(content.contains("\r0.0000 0.0000 0.0000 RG\r0 w 31.5000 804.8750 m\r")) << content.toStdString();
+    EXPECT_TRUE(content.contains("ET\r0.0000 0.0000 0.0000 RG\r1 w 31.5000 799.5000 m\r"))
+        << content.toStdString();
+    EXPECT_TRUE(content.contains("\r0.0000 0.0000 0.0000 RG\r0 w 31.5000 804.8750 m\r"))
+        << content.toStdString();
     EXPECT_TRUE(content.endsWith(" l\rS\r\n"));
 }
 
@@ -248,7 +252,8 @@ TEST(PdfWriter, ImagesAsJpegOrRawRgb)
         EXPECT_TRUE(pdf.contains("/Width 100/Height 50/BitsPerComponent 8/ColorSpace/DeviceRGB"));
         if (!c.jpeg)
             EXPECT_TRUE(pdf.contains("/Length 15000\r\n>>\r\nstream\r\n\xFF\x00\x00"));
-        EXPECT_TRUE(PageContent(pdf, 0).contains("q\r36.0000 0 0 18.0000 72.0000 752.2500 cm\r/Img0 Do\rQ\r\n"));
+        EXPECT_TRUE(
+            PageContent(pdf, 0).contains("q\r36.0000 0 0 18.0000 72.0000 752.2500 cm\r/Img0 Do\rQ\r\n"));
         EXPECT_EQ(SoundnessProblems(pdf), QString()) << c.jpeg;
     }
 }
@@ -294,7 +299,8 @@ TEST(PdfWriter, PicturesStayWhenFramesAreOff)
     const QByteArray pdf = WritePdf(report, filter);
     EXPECT_EQ(SoundnessProblems(pdf), QString());
     const QByteArray content = PageContent(pdf, 0);
-    EXPECT_TRUE(content.startsWith("q\r30.0000 0 0 30.0000 7.5000 804.7500 cm\r/Img0 Do\rQ\r\n")) << content.toStdString();
+    EXPECT_TRUE(content.startsWith("q\r30.0000 0 0 30.0000 7.5000 804.7500 cm\r/Img0 Do\rQ\r\n"))
+        << content.toStdString();
     EXPECT_FALSE(content.contains(" RG"));
     EXPECT_TRUE(content.contains("Td (text) Tj"));
 }
@@ -304,8 +310,8 @@ TEST(PdfWriter, PlainRichTextBecomesLinesOfText)
     TPreparedReport report;
     auto& rich = report.AddPage().Add<TReportRichText>();
     rich.bounds = QRectF(40, 40, 400, 50);
-    rich.plainLines << QStringLiteral("první řádek") << QStringLiteral("druhý řádek") << QStringLiteral("třetí")
-                    << QStringLiteral("mimo objekt");
+    rich.plainLines << QStringLiteral("první řádek") << QStringLiteral("druhý řádek")
+                    << QStringLiteral("třetí") << QStringLiteral("mimo objekt");
     TNaxPDFFilter filter;
     ConfigureFilter(filter);
     filter.RichTextEncodingType = rtPlainText;

@@ -177,7 +177,8 @@ bool ToolsAvailable()
 QString QpdfProblems(const QByteArray& pdf)
 {
     QTemporaryDir dir;
-    const ToolResult result = Run(QStringLiteral("qpdf"), { QStringLiteral("--check"), SaveTemporary(dir, pdf) });
+    const ToolResult result
+        = Run(QStringLiteral("qpdf"), { QStringLiteral("--check"), SaveTemporary(dir, pdf) });
     if (!result.started)
         return QStringLiteral("qpdf did not start");
     return result.exitCode == 0 ? QString() : QString::fromUtf8(result.output);

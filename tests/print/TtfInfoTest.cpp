@@ -51,7 +51,9 @@ TEST(TtfInfo, NameTableCases)
 {
     const auto usual = [] {
         TrueTypeBuilder b;
-        b.Add(1, QStringLiteral("Rodina")).Add(2, QStringLiteral("Bold Italic")).Add(4, QStringLiteral("Rodina Bold"));
+        b.Add(1, QStringLiteral("Rodina"))
+            .Add(2, QStringLiteral("Bold Italic"))
+            .Add(4, QStringLiteral("Rodina Bold"));
         return b;
     };
     struct Case {
@@ -61,7 +63,8 @@ TEST(TtfInfo, NameTableCases)
         QString family;
     };
     std::vector<Case> cases;
-    cases.push_back({ "US-English Microsoft records", usual(), TNaxTtfInfo::StatusRead, QStringLiteral("Rodina") });
+    cases.push_back(
+        { "US-English Microsoft records", usual(), TNaxTtfInfo::StatusRead, QStringLiteral("Rodina") });
     {
         TrueTypeBuilder b;
         b.Add(1, QStringLiteral("Mac"), 1, 0).Add(4, QStringLiteral("Mac Full"), 1, 0);
@@ -104,7 +107,8 @@ TEST(TtfInfo, NameTableCases)
     {
         TrueTypeBuilder b;
         b.Add(1, QStringLiteral("Bez plného jména")).Add(2, QStringLiteral("Regular"));
-        cases.push_back({ "no full name", b, TNaxTtfInfo::StatusNoNameTable, QStringLiteral("Bez plného jména") });
+        cases.push_back(
+            { "no full name", b, TNaxTtfInfo::StatusNoNameTable, QStringLiteral("Bez plného jména") });
     }
     for (const Case& c : cases) {
         const TNaxTtfInfo info = ReadBytes(c.builder.Build());
@@ -117,7 +121,8 @@ TEST(TtfInfo, NameTableCases)
 
 TEST(TtfInfo, TruncatedHeadersNeverReadPastTheEnd)
 {
-    const QByteArray whole = TrueTypeBuilder().Add(1, QStringLiteral("X")).Add(4, QStringLiteral("X")).Build();
+    const QByteArray whole
+        = TrueTypeBuilder().Add(1, QStringLiteral("X")).Add(4, QStringLiteral("X")).Build();
     for (qsizetype size = 0; size < whole.size(); ++size) {
         // A copy of exactly size bytes, so the sanitisers see any read past it.
         const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);

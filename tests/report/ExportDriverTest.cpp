@@ -17,11 +17,19 @@ public:
     {
         calls << QStringLiteral("begin document %1").arg(report.pages.size());
     }
-    void BeginPage(const TPreparedPage&, int index) override { calls << QStringLiteral("begin page %1").arg(index); }
-    void ShowObject(const TReportObject& object, QPointF) override { calls << QStringLiteral("object ") + object.name; }
-    void ShowText(const QRectF& clip, QPointF position, const QString& line, const TReportObject& object) override
+    void BeginPage(const TPreparedPage&, int index) override
     {
-        calls << QStringLiteral("text %1 %2 @%3,%4").arg(object.name, line).arg(position.x()).arg(position.y());
+        calls << QStringLiteral("begin page %1").arg(index);
+    }
+    void ShowObject(const TReportObject& object, QPointF) override
+    {
+        calls << QStringLiteral("object ") + object.name;
+    }
+    void ShowText(
+        const QRectF& clip, QPointF position, const QString& line, const TReportObject& object) override
+    {
+        calls
+            << QStringLiteral("text %1 %2 @%3,%4").arg(object.name, line).arg(position.x()).arg(position.y());
         EXPECT_EQ(clip, object.bounds);
     }
     void EndPage() override { calls << QStringLiteral("end page"); }
@@ -58,8 +66,8 @@ TEST(ExportReport, CallsInEngineOrder)
     EXPECT_TRUE(ExportReport(report, recorder, buffer));
     EXPECT_EQ(recorder.calls,
         QStringList({ "begin document 2", "begin page 0", "object band", "object memo", "text memo a @12,21",
-            "text memo b @12,36", "object rotated", "object box", "text box A @5,6", "end page", "begin page 1",
-            "end page", "end document" }));
+            "text memo b @12,36", "object rotated", "object box", "text box A @5,6", "end page",
+            "begin page 1", "end page", "end document" }));
 
     CallRecorder declining;
     declining.accept = false;

@@ -22,8 +22,9 @@ public:
     virtual void BeginDocument(const TPreparedReport& report, QIODevice& output) = 0;
     virtual void BeginPage(const TPreparedPage& page, int pageIndex) = 0;
     virtual void ShowObject(const TReportObject& object, QPointF position) = 0;
-    virtual void ShowText(const QRectF& clip, QPointF position, const QString& line,
-        const TReportObject& object) = 0;
+    virtual void ShowText(
+        const QRectF& clip, QPointF position, const QString& line, const TReportObject& object)
+        = 0;
     virtual void EndPage() = 0;
     virtual void EndDocument() = 0;
 };

@@ -17,8 +17,7 @@ struct TPreparedPage {
     QSizeF size { 794, 1123 }; // A4
     std::vector<std::unique_ptr<TReportObject>> objects;
 
-    template <class T>
-    T& Add()
+    template <class T> T& Add()
     {
         objects.push_back(std::make_unique<T>());
         return static_cast<T&>(*objects.back());

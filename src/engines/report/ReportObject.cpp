@@ -27,9 +27,7 @@ QString TReportObject::ClassName() const
     return {};
 }
 
-void TReportObject::Paint(QPainter&, const QRectF&) const
-{
-}
+void TReportObject::Paint(QPainter&, const QRectF&) const { }
 
 void TReportObject::PaintFrame(QPainter& painter, const QRectF& target) const
 {

@@ -53,8 +53,8 @@ void TReportCheckBox::Paint(QPainter& painter, const QRectF& target) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(markColor, qMax(1.0, target.height() / 8)));
-    const QRectF box = target.adjusted(target.width() / 5, target.height() / 5, -target.width() / 5,
-        -target.height() / 5);
+    const QRectF box
+        = target.adjusted(target.width() / 5, target.height() / 5, -target.width() / 5, -target.height() / 5);
     if (markStyle == TCheckMarkStyle::Cross) {
         painter.drawLine(box.topLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomLeft());
