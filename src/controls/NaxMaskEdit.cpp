@@ -185,9 +185,23 @@ QString TNaxMaskEdit::MaskedText() const
         return text();
     if (IsBlank())
         return QString();
-    if (parsed_.saveLiterals)
-        return displayText();
-    return text();
+    // Blanks read as spaces; literals stay only when the mask saves them.
+    const QString shown = displayText();
+    QString result;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool input = i < inputPositions_.size() && inputPositions_.at(i);
+        if (!input) {
+            if (parsed_.saveLiterals)
+                result += shown.at(i);
+            continue;
+        }
+        result += shown.at(i) == parsed_.blank ? QChar(QLatin1Char(' ')) : shown.at(i);
+    }
+    if (!parsed_.saveLiterals) {
+        while (result.endsWith(QLatin1Char(' ')))
+            result.chop(1);
+    }
+    return result;
 }
 
 void TNaxMaskEdit::SetMaskedText(const QString& value)
