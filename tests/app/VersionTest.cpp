@@ -6,5 +6,6 @@
 
 TEST(Version, IsDottedNumbers)
 {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(dotarix::VersionText()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(dotarix::VersionText()).hasMatch());
 }
