@@ -1,0 +1,953 @@
+#include "forms/DefinitionReader.h"
+
+#include "controls/Nax2DateEdit.h"
+#include "controls/NaxContracts.h"
+#include "controls/NaxMaskEdit.h"
+#include "controls/NaxRadioGroup.h"
+#include "engines/dataset/DataSource.h"
+#include "engines/dataset/Dataset.h"
+#include "forms/ComponentRegistry.h"
+#include "forms/ControlLayout.h"
+#include "forms/DotarixForm.h"
+#include "forms/FormControls.h"
+#include "forms/FormHandlers.h"
+#include "forms/PropertyValues.h"
+#include "forms/ReaderError.h"
+#include "forms/ToolkitComponents.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <set>
+
+namespace dotarix {
+
+namespace {
+
+// Presentation settings of the definitions' platform that have no counterpart here.
+const std::set<QString>& IgnoredProperties()
+{
+    static const std::set<QString> names = { QStringLiteral("parentfont"), QStringLiteral("parentcolor"),
+        QStringLiteral("parentshowhint"), QStringLiteral("showhint"), QStringLiteral("ctl3d"),
+        QStringLiteral("parentctl3d"), QStringLiteral("autosize"), QStringLiteral("transparent"),
+        QStringLiteral("bevelinner"), QStringLiteral("bevelouter"), QStringLiteral("bevelkind"),
+        QStringLiteral("bevelwidth"), QStringLiteral("borderstyle"), QStringLiteral("bordericons"),
+        QStringLiteral("borderwidth"), QStringLiteral("oldcreateorder"), QStringLiteral("pixelsperinch"),
+        QStringLiteral("textheight"), QStringLiteral("scaled"), QStringLiteral("position"),
+        QStringLiteral("formstyle"), QStringLiteral("keypreview"), QStringLiteral("autoscroll"),
+        QStringLiteral("designsize"), QStringLiteral("explicitleft"), QStringLiteral("explicittop"),
+        QStringLiteral("explicitwidth"), QStringLiteral("explicitheight"), QStringLiteral("helptype"),
+        QStringLiteral("helpkeyword"), QStringLiteral("imemode"), QStringLiteral("imename"),
+        QStringLiteral("dragcursor"), QStringLiteral("dragkind"), QStringLiteral("dragmode"),
+        QStringLiteral("cursor"), QStringLiteral("charcase"), QStringLiteral("ownerdraw"),
+        QStringLiteral("parentbidimode"), QStringLiteral("bidimode"), QStringLiteral("showaccelchar"),
+        QStringLiteral("fullrepaint"), QStringLiteral("locked"), QStringLiteral("usedockmanager"),
+        QStringLiteral("docksite"), QStringLiteral("windowstate"), QStringLiteral("defaultmonitor"),
+        QStringLiteral("shortcut"), QStringLiteral("imageindex"), QStringLiteral("images"),
+        QStringLiteral("hottrack"), QStringLiteral("multiline"), QStringLiteral("tabheight"),
+        QStringLiteral("tabwidth"), QStringLiteral("raggedright"), QStringLiteral("scrollopposite"),
+        QStringLiteral("autocomplete"), QStringLiteral("autodropdown"), QStringLiteral("dropdowncount"),
+        QStringLiteral("itemheight"), QStringLiteral("hideselection"), QStringLiteral("oemconvert"),
+        QStringLiteral("wantreturns"), QStringLiteral("wanttabs"), QStringLiteral("scrollbars"),
+        QStringLiteral("defaultrowheight"), QStringLiteral("options"), QStringLiteral("fixedcolor"),
+        QStringLiteral("titlefont.charset"), QStringLiteral("titlefont.color"), QStringLiteral("titlefont.height"),
+        QStringLiteral("titlefont.name"), QStringLiteral("titlefont.style"), QStringLiteral("popupmenu"),
+        QStringLiteral("params"), QStringLiteral("aggregates"), QStringLiteral("storedefs"),
+        QStringLiteral("currency"), QStringLiteral("displayformat"), QStringLiteral("editformat"),
+        QStringLiteral("actionbars"), QStringLiteral("style"), QStringLiteral("highlighted"),
+        QStringLiteral("category"), QStringLiteral("autoedit"), QStringLiteral("resolvetotableofrecords"),
+        QStringLiteral("updatemode"), QStringLiteral("passwordchar"), QStringLiteral("wordwrap"),
+        QStringLiteral("layout"), QStringLiteral("alignwithmargins"), QStringLiteral("doublebuffered"),
+        QStringLiteral("parentdoublebuffered"), QStringLiteral("sorted"), QStringLiteral("readonly"),
+        QStringLiteral("ctl3d"), QStringLiteral("ondestroy") };
+    return names;
+}
+
+bool IsIgnored(const QString& lower)
+{
+    if (IgnoredProperties().count(lower))
+        return true;
+    static const char* const prefixes[] = { "horzscrollbar.", "vertscrollbar.", "constraints.", "margins.",
+        "padding.", "touch.", "glassframe.", "titlefont." };
+    for (const char* prefix : prefixes) {
+        if (lower.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+QTabWidget* TabWidgetOf(const QWidget* page)
+{
+    const QWidget* stack = page ? page->parentWidget() : nullptr;
+    if (!qobject_cast<const QStackedWidget*>(stack))
+        return nullptr;
+    return qobject_cast<QTabWidget*>(stack->parentWidget());
+}
+
+// The widget that holds the children of a control.
+QWidget* ContentOf(QObject* component)
+{
+    if (auto* box = qobject_cast<QScrollArea*>(component))
+        return box->widget();
+    return qobject_cast<QWidget*>(component);
+}
+
+int FindMetaProperty(const QObject* object, const QString& name)
+{
+    const QMetaObject* meta = object->metaObject();
+    const int exact = meta->indexOfProperty(name.toLatin1().constData());
+    if (exact >= 0)
+        return exact;
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
+        if (QString::fromLatin1(meta->property(i).name()).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool IsPointerType(const QMetaType& type)
+{
+    return type.flags().testFlag(QMetaType::PointerToQObject);
+}
+
+int ModalResultOf(const PropertyValue& value)
+{
+    if (value.IsInteger())
+        return int(value.ToInteger());
+    const QString name = TextOf(value).toLower();
+    static const QHash<QString, int> results = { { QStringLiteral("mrnone"), 0 }, { QStringLiteral("mrok"), 1 },
+        { QStringLiteral("mrcancel"), 2 }, { QStringLiteral("mrabort"), 3 }, { QStringLiteral("mrretry"), 4 },
+        { QStringLiteral("mrignore"), 5 }, { QStringLiteral("mryes"), 6 }, { QStringLiteral("mrno"), 7 } };
+    const auto it = results.find(name);
+    if (it == results.end())
+        throw ReaderError::InvalidPropertyValue();
+    return it.value();
+}
+
+unsigned AnchorsOf(const PropertyValue& value)
+{
+    if (value.Tag() != ValueTag::Set)
+        throw ReaderError::InvalidPropertyValue();
+    unsigned anchors = 0;
+    for (const QString& side : value.ToSet()) {
+        const QString lower = side.toLower();
+        if (lower == QLatin1String("akleft"))
+            anchors |= AnchorLeft;
+        else if (lower == QLatin1String("aktop"))
+            anchors |= AnchorTop;
+        else if (lower == QLatin1String("akright"))
+            anchors |= AnchorRight;
+        else if (lower == QLatin1String("akbottom"))
+            anchors |= AnchorBottom;
+        else
+            throw ReaderError::InvalidPropertyValue();
+    }
+    return anchors;
+}
+
+void SetGeometryPart(QWidget* widget, const QString& lower, int value)
+{
+    QRect rect = widget->geometry();
+    if (lower == QLatin1String("left"))
+        rect.moveLeft(value);
+    else if (lower == QLatin1String("top"))
+        rect.moveTop(value);
+    else if (lower == QLatin1String("width"))
+        rect.setWidth(std::max(value, 0));
+    else
+        rect.setHeight(std::max(value, 0));
+    widget->setGeometry(rect);
+}
+
+// The definitions give a form's outer size; the frame of their platform takes 8 pixels of
+// the width and 27 of the height.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+
+} // namespace
+
+DefinitionReader::DefinitionReader(TDotarixForm& form)
+    : form_(form)
+{
+}
+
+QString DefinitionReader::UniqueFormName(const QString& name) const
+{
+    if (name.isEmpty())
+        return name;
+    auto taken = [this](const QString& candidate) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget* widget : widgets) {
+            if (widget != &form_ && qobject_cast<TNaxForm*>(widget)
+                && widget->objectName().compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (!taken(name))
+        return name;
+    for (int suffix = 1;; ++suffix) {
+        const QString candidate = QStringLiteral("%1_%2").arg(name).arg(suffix);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+void DefinitionReader::Read(const ObjectNode& root)
+{
+    form_.setObjectName(UniqueFormName(root.Name));
+    ApplyProperties(&form_, root);
+    for (const ObjectNode& child : root.Children)
+        ReadEntry(child, &form_);
+    Finish();
+}
+
+void DefinitionReader::ReadEntry(const ObjectNode& node, QObject* parentComponent)
+{
+    QObject* component = nullptr;
+    if (node.IsInherited()) {
+        component = form_.FindComponent(node.Name);
+        if (!component)
+            throw ReaderError::AncestorNotFound(node.Name);
+    } else {
+        component = CreateComponent(node, parentComponent);
+    }
+    ApplyProperties(component, node);
+    for (const ObjectNode& child : node.Children)
+        ReadEntry(child, component);
+}
+
+QObject* DefinitionReader::CreateComponent(const ObjectNode& node, QObject* parentComponent)
+{
+    const ComponentClass* componentClass = ComponentRegistry::Instance().Find(node.ClassName);
+    if (!componentClass)
+        throw ReaderError::ClassNotFound(node.ClassName);
+    if (!node.Name.isEmpty() && form_.FindComponent(node.Name))
+        throw ReaderError::DuplicateName(node.Name);
+
+    QObject* component = nullptr;
+    if (componentClass->visual) {
+        QWidget* container = ContentOf(parentComponent);
+        if (!container)
+            container = &form_;
+        const bool isTabSheet = node.ClassName.compare(QLatin1String("TTabSheet"), Qt::CaseInsensitive) == 0;
+        auto* tabs = qobject_cast<QTabWidget*>(container);
+        if (isTabSheet && tabs) {
+            auto* page = qobject_cast<QWidget*>(componentClass->create(nullptr));
+            // The page's design size: the page control less its tabs and frame.
+            page->resize(std::max(tabs->width() - 8, 0), std::max(tabs->height() - 28, 0));
+            tabs->addTab(page, QString());
+            component = page;
+        } else {
+            component = componentClass->create(container);
+        }
+    } else {
+        // Fields belong to their dataset, actions to their manager, the rest to the form.
+        QObject* owner = &form_;
+        if (qobject_cast<Dataset*>(parentComponent) || qobject_cast<TActionManager*>(parentComponent))
+            owner = parentComponent;
+        component = componentClass->create(owner);
+        if (auto* field = qobject_cast<TPersistentField*>(component))
+            field->DataSet = qobject_cast<Dataset*>(parentComponent);
+    }
+    component->setObjectName(node.Name);
+    component->setProperty("_dotarix_class", componentClass->name);
+    if (!node.Name.isEmpty())
+        form_.AddComponent(component);
+    if (qobject_cast<Dataset*>(component))
+        datasets_.append(component);
+    if (auto* label = qobject_cast<QLabel*>(component))
+        labels_.append(label);
+    return component;
+}
+
+void DefinitionReader::ApplyProperties(QObject* component, const ObjectNode& node)
+{
+    for (const Property& property : node.Properties)
+        ApplyProperty(component, property.Name, property.Value);
+}
+
+void DefinitionReader::ApplyProperty(QObject* component, const QString& name, const PropertyValue& value)
+{
+    const QString lower = name.toLower();
+    if (lower.startsWith(QLatin1String("on")) && value.Tag() == ValueTag::Ident && FindMetaProperty(component, name) < 0) {
+        ApplyEvent(component, name, value);
+        return;
+    }
+    if (ApplySpecial(component, name, lower, value))
+        return;
+    if (ApplyGeneric(component, name, value))
+        return;
+    if (IsIgnored(lower))
+        return;
+    throw ReaderError::PropertyDoesNotExist(name);
+}
+
+bool DefinitionReader::ApplySpecial(
+    QObject* component, const QString& name, const QString& lower, const PropertyValue& value)
+{
+    auto* widget = qobject_cast<QWidget*>(component);
+    const bool isRoot = component == &form_;
+    QTabWidget* pageOf = widget ? TabWidgetOf(widget) : nullptr;
+
+    if (lower == QLatin1String("left") || lower == QLatin1String("top") || lower == QLatin1String("width")
+        || lower == QLatin1String("height")) {
+        if (!widget || pageOf)
+            return true; // design positions of non-visual components; pages follow their control
+        const int number = IntegerOf(value);
+        if (isRoot) {
+            if (lower == QLatin1String("width"))
+                form_.resize(std::max(number - kFrameWidth, 0), form_.height());
+            else if (lower == QLatin1String("height"))
+                form_.resize(form_.width(), std::max(number - kFrameHeight, 0));
+            return true;
+        }
+        SetGeometryPart(widget, lower, number);
+        return true;
+    }
+    if (lower == QLatin1String("clientwidth") || lower == QLatin1String("clientheight")) {
+        if (!widget)
+            throw ReaderError::InvalidPropertyValue();
+        const int number = std::max(IntegerOf(value), 0);
+        if (lower == QLatin1String("clientwidth"))
+            widget->resize(number, widget->height());
+        else
+            widget->resize(widget->width(), number);
+        return true;
+    }
+    if (lower == QLatin1String("caption")) {
+        const QString text = TextOf(value);
+        if (isRoot)
+            form_.setWindowTitle(text);
+        else if (pageOf)
+            pageOf->setTabText(pageOf->indexOf(widget), text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(component))
+            button->setText(text);
+        else if (auto* label = qobject_cast<QLabel*>(component))
+            label->setText(text);
+        else if (auto* group = qobject_cast<QGroupBox*>(component))
+            group->setTitle(text);
+        else if (auto* action = qobject_cast<QAction*>(component))
+            action->setText(text);
+        else
+            return false;
+        return true;
+    }
+    if (lower == QLatin1String("hint")) {
+        if (widget)
+            widget->setToolTip(TextOf(value));
+        else if (auto* action = qobject_cast<QAction*>(component))
+            action->setToolTip(TextOf(value));
+        return widget || qobject_cast<QAction*>(component);
+    }
+    if (lower == QLatin1String("visible")) {
+        const bool visible = BooleanOf(value);
+        if (auto* action = qobject_cast<QAction*>(component))
+            action->setVisible(visible);
+        else if (auto* field = qobject_cast<TPersistentField*>(component))
+            field->Visible = visible;
+        else if (widget && !isRoot && !pageOf)
+            widget->setVisible(visible);
+        return true;
+    }
+    if (lower == QLatin1String("enabled")) {
+        const bool enabled = BooleanOf(value);
+        if (auto* action = qobject_cast<QAction*>(component))
+            action->setEnabled(enabled);
+        else if (auto* source = qobject_cast<DataSource*>(component))
+            source->SetEnabled(enabled);
+        else if (widget && !isRoot)
+            SetControlEnabled(widget, enabled);
+        return true;
+    }
+    if (lower == QLatin1String("tabvisible")) {
+        if (!pageOf)
+            throw ReaderError::InvalidPropertyValue();
+        pageOf->setTabVisible(pageOf->indexOf(widget), BooleanOf(value));
+        return true;
+    }
+    if (lower == QLatin1String("pageindex")) {
+        if (!pageOf)
+            throw ReaderError::InvalidPropertyValue();
+        const int target = std::clamp(IntegerOf(value), 0, pageOf->count() - 1);
+        pageOf->tabBar()->moveTab(pageOf->indexOf(widget), target);
+        return true;
+    }
+    if (lower == QLatin1String("taborder")) {
+        if (widget && !isRoot)
+            tabOrders_.append({ widget, IntegerOf(value) });
+        return true;
+    }
+    if (lower == QLatin1String("tabstop")) {
+        if (widget && !BooleanOf(value))
+            widget->setFocusPolicy(Qt::NoFocus);
+        return true;
+    }
+    if (lower == QLatin1String("align")) {
+        if (!widget || isRoot || pageOf)
+            return true;
+        ControlLayout::SetAlign(widget, AlignFromName(TextOf(value)));
+        return true;
+    }
+    if (lower == QLatin1String("anchors")) {
+        if (widget && !isRoot && !pageOf)
+            widget->setProperty("_dotarix_pending_anchors", AnchorsOf(value));
+        return true;
+    }
+    if (lower == QLatin1String("color")) {
+        if (!widget)
+            return false;
+        const QColor color = ColorFromValue(value);
+        const int index = FindMetaProperty(component, QStringLiteral("Color"));
+        if (index >= 0 && component->metaObject()->property(index).metaType().id() == QMetaType::QColor) {
+            component->metaObject()->property(index).write(component, color);
+        } else if (auto* shape = qobject_cast<TShape*>(component)) {
+            shape->SetBrushColor(color);
+        } else if (color.isValid() && color != QApplication::palette().color(QPalette::Window)) {
+            QPalette palette = widget->palette();
+            palette.setColor(widget->backgroundRole(), color);
+            widget->setPalette(palette);
+            widget->setAutoFillBackground(true);
+        }
+        return true;
+    }
+    if (lower.startsWith(QLatin1String("font."))) {
+        if (!widget)
+            return false;
+        QFont font = widget->font();
+        QColor color;
+        if (!ApplyFontProperty(font, color, name.mid(5), value))
+            return false;
+        widget->setFont(font);
+        if (color.isValid()) {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::WindowText, color);
+            palette.setColor(QPalette::Text, color);
+            palette.setColor(QPalette::ButtonText, color);
+            widget->setPalette(palette);
+        }
+        return true;
+    }
+    if (lower.endsWith(QLatin1String(".strings"))) {
+        const QString target = name.left(name.size() - 8);
+        const int index = FindMetaProperty(component, target);
+        if (index < 0)
+            return false;
+        if (!component->metaObject()->property(index).write(component, StringListOf(value)))
+            throw ReaderError::InvalidPropertyValue();
+        return true;
+    }
+    if (lower == QLatin1String("alignment")) {
+        const Qt::Alignment alignment = AlignmentFromValue(value);
+        if (auto* label = qobject_cast<QLabel*>(component)) {
+            label->setAlignment((alignment & Qt::AlignHorizontal_Mask) | (label->alignment() & Qt::AlignVertical_Mask));
+            return true;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(component)) {
+            edit->setAlignment(alignment);
+            return true;
+        }
+        return true; // grids and fields: no per-control alignment here
+    }
+    if (lower == QLatin1String("focuscontrol") || lower == QLatin1String("fieldlabel")
+        || lower == QLatin1String("datasource") || lower == QLatin1String("dataset")
+        || lower == QLatin1String("activepage")) {
+        if (value.Tag() == ValueTag::Nil)
+            return true;
+        references_.append({ component, lower, TextOf(value) });
+        return true;
+    }
+    if (lower == QLatin1String("columns") && value.Tag() == ValueTag::Collection) {
+        ApplyColumns(component, value);
+        return true;
+    }
+    if (lower == QLatin1String("fielddefs") && qobject_cast<Dataset*>(component)) {
+        ApplyFieldDefs(component, value);
+        return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(component)) {
+        if (lower == QLatin1String("default")) {
+            button->setDefault(BooleanOf(value));
+            button->setAutoDefault(BooleanOf(value));
+            return true;
+        }
+        if (lower == QLatin1String("cancel")) {
+            if (BooleanOf(value))
+                QObject::connect(button, &QPushButton::clicked, &form_, &QDialog::reject);
+            return true;
+        }
+        if (lower == QLatin1String("modalresult")) {
+            const int result = ModalResultOf(value);
+            if (result != 0) {
+                QPointer<TDotarixForm> form(&form_);
+                QObject::connect(button, &QPushButton::clicked, &form_, [form, result] {
+                    if (form)
+                        form->done(result == 1 || result == 6 ? QDialog::Accepted : QDialog::Rejected);
+                });
+            }
+            return true;
+        }
+    }
+    if (auto* shape = qobject_cast<TShape*>(component)) {
+        if (lower == QLatin1String("brush.color")) {
+            shape->SetBrushColor(ColorFromValue(value));
+            return true;
+        }
+        if (lower == QLatin1String("pen.color")) {
+            shape->SetPenColor(ColorFromValue(value));
+            return true;
+        }
+        if (lower == QLatin1String("pen.width")) {
+            shape->SetPenWidth(IntegerOf(value));
+            return true;
+        }
+        if (lower == QLatin1String("brush.style") || lower == QLatin1String("pen.style"))
+            return true;
+    } else if (widget && widget->metaObject() == &QFrame::staticMetaObject) {
+        if (lower == QLatin1String("shape")) {
+            auto* frame = static_cast<QFrame*>(widget);
+            const QString shapeName = TextOf(value).toLower();
+            if (shapeName == QLatin1String("bstopline") || shapeName == QLatin1String("bsbottomline"))
+                frame->setFrameShape(QFrame::HLine);
+            else if (shapeName == QLatin1String("bsleftline") || shapeName == QLatin1String("bsrightline"))
+                frame->setFrameShape(QFrame::VLine);
+            else if (shapeName == QLatin1String("bsspacer"))
+                frame->setFrameShape(QFrame::NoFrame);
+            else
+                frame->setFrameShape(QFrame::Box);
+            return true;
+        }
+    }
+    if (auto* field = qobject_cast<TPersistentField*>(component)) {
+        if (lower == QLatin1String("fieldname"))
+            field->Def().name = TextOf(value);
+        else if (lower == QLatin1String("size"))
+            field->Def().size = IntegerOf(value);
+        else if (lower == QLatin1String("precision"))
+            field->Def().precision = IntegerOf(value);
+        else if (lower == QLatin1String("required"))
+            field->Def().required = BooleanOf(value);
+        else if (lower == QLatin1String("displaylabel"))
+            field->DisplayLabel = TextOf(value);
+        else if (lower == QLatin1String("displaywidth"))
+            field->DisplayWidth = IntegerOf(value);
+        else if (lower == QLatin1String("readonly"))
+            field->ReadOnly = BooleanOf(value);
+        else if (lower == QLatin1String("index") || lower == QLatin1String("maxvalue")
+            || lower == QLatin1String("minvalue") || lower == QLatin1String("editmask")
+            || lower == QLatin1String("fixedchar") || lower == QLatin1String("blobtype"))
+            return true;
+        else
+            return false;
+        return true;
+    }
+    if (auto* dataset = qobject_cast<Dataset*>(component)) {
+        if (lower == QLatin1String("active")) {
+            dataset->setProperty("_dotarix_active", BooleanOf(value));
+            return true;
+        }
+        if (lower == QLatin1String("indexfieldnames")) {
+            dataset->SetIndexFieldNames(TextOf(value));
+            return true;
+        }
+        if (lower == QLatin1String("filter")) {
+            dataset->SetFilter(TextOf(value));
+            return true;
+        }
+        if (lower == QLatin1String("filtered")) {
+            dataset->SetFiltered(BooleanOf(value));
+            return true;
+        }
+        if (lower == QLatin1String("providername")) {
+            providers_.append({ dataset, TextOf(value) });
+            return true;
+        }
+    }
+    if (isRoot && lower == QLatin1String("windowcode")) {
+        form_.SetWindowCode(TextOf(value));
+        return true;
+    }
+    if (lower == QLatin1String("helpcontext")) {
+        component->setProperty("HelpContext", IntegerOf(value));
+        return true;
+    }
+    if (lower == QLatin1String("text")) {
+        if (auto* edit = qobject_cast<QLineEdit*>(component)) {
+            edit->setText(TextOf(value));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DefinitionReader::ApplyGeneric(QObject* component, const QString& name, const PropertyValue& value)
+{
+    const int index = FindMetaProperty(component, name);
+    if (index < 0)
+        return false;
+    const QMetaProperty property = component->metaObject()->property(index);
+    if (!property.isWritable())
+        return false;
+    const QMetaType type = property.metaType();
+    QVariant converted;
+    if (IsPointerType(type)) {
+        if (value.Tag() != ValueTag::Nil)
+            references_.append({ component, name, TextOf(value) });
+        return true;
+    }
+    if (property.isEnumType()) {
+        const QMetaEnum enumerator = property.enumerator();
+        bool ok = false;
+        int number = 0;
+        if (value.Tag() == ValueTag::Set)
+            number = enumerator.keysToValue(value.ToSet().join(QLatin1Char('|')).toLatin1().constData(), &ok);
+        else if (value.IsInteger())
+            number = IntegerOf(value), ok = true;
+        else
+            number = enumerator.keyToValue(TextOf(value).toLatin1().constData(), &ok);
+        if (!ok)
+            throw ReaderError::InvalidPropertyValue();
+        converted = number;
+    } else if (type.id() == QMetaType::QColor) {
+        converted = ColorFromValue(value);
+    } else if (type.id() == QMetaType::QStringList) {
+        converted = value.Tag() == ValueTag::Set ? value.ToSet() : StringListOf(value);
+    } else if (type.id() == QMetaType::Bool) {
+        converted = BooleanOf(value);
+    } else if (type.id() == QMetaType::Int) {
+        converted = IntegerOf(value);
+    } else if (type.id() == QMetaType::Double) {
+        converted = NumberOf(value);
+    } else if (type.id() == QMetaType::QString) {
+        converted = TextOf(value);
+    } else if (type.id() == QMetaType::QVariant) {
+        converted = PlainVariant(value);
+    } else if (type == QMetaType::fromType<Qt::Alignment>()) {
+        converted = QVariant::fromValue(AlignmentFromValue(value));
+    } else {
+        converted = PlainVariant(value);
+    }
+    if (!property.write(component, converted))
+        throw ReaderError::InvalidPropertyValue();
+    return true;
+}
+
+void DefinitionReader::ApplyEvent(QObject* component, const QString& event, const PropertyValue& value)
+{
+    const QString handlerName = value.ToIdent();
+    const QMetaMethod handler = FindHandler(&form_, handlerName);
+    if (!handler.isValid())
+        throw ReaderError::InvalidPropertyValue();
+    const QString lower = event.toLower();
+    QPointer<TDotarixForm> form(&form_);
+    auto notify = [form, handler](QObject* sender) {
+        if (form)
+            InvokeNotify(form, handler, sender);
+    };
+    auto requireShape = [&handler](HandlerShape shape) {
+        if (!HandlerFits(handler, shape))
+            throw ReaderError::InvalidPropertyValue();
+    };
+
+    if (lower == QLatin1String("onclosequery") && component == &form_) {
+        requireShape(HandlerShape::CloseQuery);
+    } else if (lower == QLatin1String("ongetdbvalue") || lower == QLatin1String("onsetdbvalue")
+        || lower == QLatin1String("oncheckisempty")) {
+        if (auto* check = qobject_cast<StandInCheckBox*>(component)) {
+            if (lower == QLatin1String("ongetdbvalue")) {
+                requireShape(HandlerShape::CheckGetValue);
+                check->OnGetDBValue = [form, handler](QObject* sender, Qt::CheckState state) {
+                    QVariant result;
+                    if (form)
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                            Q_ARG(QObject*, sender), Q_ARG(int, int(state)));
+                    return result;
+                };
+            } else if (lower == QLatin1String("onsetdbvalue")) {
+                requireShape(HandlerShape::CheckSetValue);
+                check->OnSetDBValue = [form, handler](QObject* sender, const QVariant& value) {
+                    int state = 0;
+                    if (form)
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, state), Q_ARG(QObject*, sender),
+                            Q_ARG(QVariant, value));
+                    return Qt::CheckState(state);
+                };
+            } else {
+                throw ReaderError::InvalidPropertyValue();
+            }
+        } else if (auto* combo = qobject_cast<StandInComboBox*>(component)) {
+            if (lower == QLatin1String("ongetdbvalue")) {
+                requireShape(HandlerShape::ListGetValue);
+                combo->OnGetDBValue = [form, handler](QObject* sender, const QStringList& items, int index) {
+                    QVariant result;
+                    if (form)
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                            Q_ARG(QObject*, sender), Q_ARG(QStringList, items), Q_ARG(int, index));
+                    return result;
+                };
+            } else if (lower == QLatin1String("onsetdbvalue")) {
+                requireShape(HandlerShape::ListSetValue);
+                combo->OnSetDBValue = [form, handler](QObject* sender, const QStringList& items, int& index,
+                                          const QVariant& value) {
+                    int result = index;
+                    if (form)
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, result), Q_ARG(QObject*, sender),
+                            Q_ARG(QStringList, items), Q_ARG(int, index), Q_ARG(QVariant, value));
+                    index = result;
+                };
+            } else {
+                requireShape(HandlerShape::ListIsEmpty);
+                combo->OnCheckIsEmpty = [form, handler](QObject* sender, const QStringList& items, int index) {
+                    bool result = true;
+                    if (form)
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                            Q_ARG(QObject*, sender), Q_ARG(QStringList, items), Q_ARG(int, index));
+                    return result;
+                };
+            }
+        }
+    } else if (lower == QLatin1String("onvalidate") && qobject_cast<TNaxMaskEdit*>(component)) {
+        requireShape(HandlerShape::Validate);
+        static_cast<TNaxMaskEdit*>(component)->OnValidate = [form, handler](TNaxMaskEdit* sender,
+                                                                 const QString& text, int&) {
+            bool result = true;
+            if (form)
+                handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                    Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QString, text));
+            return result;
+        };
+    } else {
+        requireShape(HandlerShape::Notify);
+        if (lower == QLatin1String("onclick")) {
+            if (auto* button = qobject_cast<QAbstractButton*>(component))
+                QObject::connect(button, &QAbstractButton::clicked, &form_, [notify, button] { notify(button); });
+            else if (auto* radio = qobject_cast<TNaxRadioGroup*>(component))
+                radio->OnClick = [notify](TNaxRadioGroup* sender) { notify(sender); };
+        } else if (lower == QLatin1String("onexecute")) {
+            if (auto* action = qobject_cast<QAction*>(component))
+                QObject::connect(action, &QAction::triggered, &form_, [notify, action] { notify(action); });
+        } else if (lower == QLatin1String("onchange")) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(component))
+                QObject::connect(tabs, &QTabWidget::currentChanged, &form_, [notify, tabs] { notify(tabs); });
+            else if (component->metaObject()->indexOfSignal("DBValueChanged()") >= 0)
+                ConnectSignal(component, "DBValueChanged()", [notify, component] { notify(component); });
+        } else if (lower == QLatin1String("onvalidateerror")) {
+            if (auto* date = qobject_cast<TNax2DateEdit*>(component))
+                date->OnValidateError = [notify](TNax2DateEdit* sender) { notify(sender); };
+            else if (auto* mask = qobject_cast<TNaxMaskEdit*>(component))
+                mask->OnValidateError = [notify](TNaxMaskEdit* sender) { notify(sender); };
+        }
+    }
+    form_.SetEventHandler(component, event, handler);
+}
+
+void DefinitionReader::ApplyColumns(QObject* component, const PropertyValue& value)
+{
+    auto* widget = qobject_cast<QWidget*>(component);
+    if (!widget || !IsDBGrid(widget))
+        throw ReaderError::InvalidPropertyValue();
+    QList<GridColumn> columns;
+    for (const CollectionItem& item : value.ToCollection()) {
+        GridColumn column;
+        for (const Property& property : item.Properties) {
+            const QString lower = property.Name.toLower();
+            if (lower == QLatin1String("fieldname"))
+                column.fieldName = TextOf(property.Value);
+            else if (lower == QLatin1String("title.caption"))
+                column.title = TextOf(property.Value);
+            else if (lower == QLatin1String("width"))
+                column.width = IntegerOf(property.Value);
+            else if (lower == QLatin1String("visible"))
+                column.visible = BooleanOf(property.Value);
+            else if (lower == QLatin1String("alignment"))
+                column.alignment = AlignmentFromValue(property.Value);
+        }
+        columns.append(column);
+    }
+    SetGridColumns(widget, columns);
+}
+
+void DefinitionReader::ApplyFieldDefs(QObject* component, const PropertyValue& value)
+{
+    auto* dataset = static_cast<Dataset*>(component);
+    if (value.Tag() != ValueTag::Collection)
+        throw ReaderError::InvalidPropertyValue();
+    static const QHash<QString, FieldType> types = { { QStringLiteral("ftstring"), FieldType::String },
+        { QStringLiteral("ftwidestring"), FieldType::String }, { QStringLiteral("ftmemo"), FieldType::Memo },
+        { QStringLiteral("ftinteger"), FieldType::Integer }, { QStringLiteral("ftsmallint"), FieldType::Integer },
+        { QStringLiteral("ftlargeint"), FieldType::LargeInt }, { QStringLiteral("ftfloat"), FieldType::Float },
+        { QStringLiteral("ftbcd"), FieldType::BCD }, { QStringLiteral("ftboolean"), FieldType::Boolean },
+        { QStringLiteral("ftdate"), FieldType::Date }, { QStringLiteral("ftdatetime"), FieldType::DateTime } };
+    for (const CollectionItem& item : value.ToCollection()) {
+        FieldDef def;
+        for (const Property& property : item.Properties) {
+            const QString lower = property.Name.toLower();
+            if (lower == QLatin1String("name"))
+                def.name = TextOf(property.Value);
+            else if (lower == QLatin1String("datatype")) {
+                const auto it = types.find(TextOf(property.Value).toLower());
+                if (it == types.end())
+                    throw ReaderError::InvalidPropertyValue();
+                def.type = it.value();
+            } else if (lower == QLatin1String("size"))
+                def.size = IntegerOf(property.Value);
+        }
+        dataset->FieldDefs().Add(def);
+    }
+}
+
+void DefinitionReader::ResolveReference(const Reference& reference)
+{
+    QObject* component = reference.component;
+    if (!component)
+        return;
+    // "Form.Component" names a component of another form; only this form's are known here.
+    const QString targetName = reference.target.section(QLatin1Char('.'), -1);
+    QObject* target = targetName.compare(form_.objectName(), Qt::CaseInsensitive) == 0
+        ? static_cast<QObject*>(&form_)
+        : form_.FindComponent(targetName);
+    if (!target)
+        throw ReaderError::InvalidPropertyValue();
+    const QString& property = reference.property;
+    if (property == QLatin1String("focuscontrol")) {
+        auto* label = qobject_cast<QLabel*>(component);
+        if (label && qobject_cast<QWidget*>(target))
+            label->setBuddy(static_cast<QWidget*>(target));
+        return;
+    }
+    if (property == QLatin1String("activepage")) {
+        auto* tabs = qobject_cast<QTabWidget*>(component);
+        auto* page = qobject_cast<QWidget*>(target);
+        if (!tabs || !page || tabs->indexOf(page) < 0)
+            throw ReaderError::InvalidPropertyValue();
+        tabs->setCurrentWidget(page);
+        return;
+    }
+    if (property == QLatin1String("datasource")) {
+        auto* source = qobject_cast<DataSource*>(target);
+        if (!source)
+            throw ReaderError::InvalidPropertyValue();
+        if (auto* widget = qobject_cast<QWidget*>(component); widget && IsDBGrid(widget)) {
+            SetGridDataSource(widget, source);
+            return;
+        }
+        if (auto* dataset = qobject_cast<Dataset*>(component)) {
+            dataset->SetMasterSource(source, dataset->MasterFields(), dataset->DetailFields());
+            return;
+        }
+        if (component->setProperty("DataSource", QVariant::fromValue(static_cast<QObject*>(source))))
+            return;
+        throw ReaderError::InvalidPropertyValue();
+    }
+    if (property == QLatin1String("dataset")) {
+        auto* dataset = qobject_cast<Dataset*>(target);
+        if (!dataset)
+            throw ReaderError::InvalidPropertyValue();
+        if (auto* source = qobject_cast<DataSource*>(component))
+            source->SetDataSet(dataset);
+        else if (auto* provider = qobject_cast<TDataSetProvider*>(component))
+            provider->SetDataSet(dataset);
+        else
+            throw ReaderError::InvalidPropertyValue();
+        return;
+    }
+    // A component-typed property: FieldLabel and the like.
+    const int index = FindMetaProperty(component, property);
+    if (index < 0)
+        throw ReaderError::InvalidPropertyValue();
+    const QMetaProperty meta = component->metaObject()->property(index);
+    QVariant value;
+    if (meta.metaType() == QMetaType::fromType<QWidget*>()) {
+        auto* widgetTarget = qobject_cast<QWidget*>(target);
+        if (!widgetTarget)
+            throw ReaderError::InvalidPropertyValue();
+        value = QVariant::fromValue(widgetTarget);
+    } else {
+        value = QVariant::fromValue(target);
+    }
+    if (!meta.write(component, value))
+        throw ReaderError::InvalidPropertyValue();
+}
+
+void DefinitionReader::Finish()
+{
+    for (const Reference& reference : references_)
+        ResolveReference(reference);
+
+    // Persistent fields define their dataset's structure; datasets with a structure open.
+    for (const QPointer<QObject>& object : datasets_) {
+        auto* dataset = qobject_cast<Dataset*>(object);
+        if (!dataset)
+            continue;
+        QList<TPersistentField*> fields = dataset->findChildren<TPersistentField*>(Qt::FindDirectChildrenOnly);
+        for (TPersistentField* field : fields) {
+            if (field->Def().name.isEmpty())
+                throw ReaderError::InvalidPropertyValue();
+            dataset->FieldDefs().Add(field->Def());
+        }
+        for (const auto& [client, providerName] : providers_) {
+            if (client != dataset)
+                continue;
+            auto* provider = form_.Component<TDataSetProvider>(providerName);
+            if (!provider)
+                throw ReaderError::InvalidPropertyValue();
+            if (provider->DataSet() && provider->DataSet()->Active())
+                dataset->LoadFromPacket(provider->DataSet()->SaveToPacket());
+        }
+        if (!dataset->Active() && dataset->FieldDefs().Count() > 0)
+            dataset->CreateDataSet();
+        for (TPersistentField* field : fields) {
+            if (Field* opened = dataset->FindField(field->Def().name)) {
+                if (!field->DisplayLabel.isEmpty())
+                    opened->SetDisplayLabel(field->DisplayLabel);
+                opened->SetVisible(field->Visible);
+                opened->SetReadOnly(field->ReadOnly);
+            }
+        }
+    }
+
+    // Tab order: per container, by the definition's numbers.
+    std::stable_sort(tabOrders_.begin(), tabOrders_.end(), [](const auto& a, const auto& b) {
+        if (!a.first || !b.first)
+            return false;
+        if (a.first->parentWidget() != b.first->parentWidget())
+            return a.first->parentWidget() < b.first->parentWidget();
+        return a.second < b.second;
+    });
+    for (qsizetype i = 1; i < tabOrders_.size(); ++i) {
+        QWidget* previous = tabOrders_[i - 1].first;
+        QWidget* next = tabOrders_[i].first;
+        if (previous && next && previous->parentWidget() == next->parentWidget())
+            QWidget::setTabOrder(previous, next);
+    }
+
+    // Labels size to their caption as they do on the definitions' platform.
+    for (const QPointer<QWidget>& widget : labels_) {
+        auto* label = qobject_cast<QLabel*>(widget.data());
+        if (label && !label->wordWrap() && (label->alignment() & Qt::AlignLeft)) {
+            const int wanted = label->sizeHint().width();
+            if (wanted > label->width())
+                label->resize(wanted, label->height());
+        }
+    }
+
+    // Anchors last: their distances come from the final design sizes.
+    const QList<QWidget*> widgets = form_.findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const QVariant anchors = widget->property("_dotarix_pending_anchors");
+        if (anchors.isValid())
+            ControlLayout::SetAnchors(widget, anchors.toUInt());
+    }
+}
+
+} // namespace dotarix

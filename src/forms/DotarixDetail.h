@@ -1,0 +1,40 @@
+#pragma once
+
+#include "forms/DotarixForm.h"
+
+class QPushButton;
+
+namespace dotarix {
+
+// Base of the modal dialogs that create, edit and view one record of a list. Its own
+// layout brings an OK and a Storno button; the definition supplies the fields. OK becomes
+// available with the first change after the dialog appeared; closing a changed dialog asks
+// whether to save.
+class TDotarixDetail : public TDotarixForm {
+    Q_OBJECT
+public:
+    explicit TDotarixDetail(QWidget* owner = nullptr);
+    ~TDotarixDetail() override;
+
+    QPushButton* bOK = nullptr;
+    QPushButton* bCancel = nullptr;
+
+    void DataChanged(QObject* sender) override;
+    bool Shown() const { return shown_; }
+
+public slots:
+    void FormShow(QObject* sender);
+    bool FormCloseQuery(QObject* sender);
+    void bOKClick(QObject* sender);
+
+protected:
+    void AfterDefinition() override;
+
+private:
+    bool shown_ = false;
+};
+
+// Rescales a dialog's geometry and fonts from 96 pixels per inch to the screen's density.
+void ScaleFormToScreen(QWidget* form);
+
+} // namespace dotarix
