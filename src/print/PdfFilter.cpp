@@ -377,7 +377,7 @@ void TNaxPDFFilter::EndDocument()
         // for it, so the cross-reference table never points at an object that is not there.
         const std::optional<QByteArray> file = FontTable().FindFontFile(font.key);
         const int fileObject = file ? NextObject() : 0;
-        const QByteArray key = font.key.toLatin1();
+        const QByteArray key = PdfName(ToWindows1250(font.key));
 
         QByteArray widths;
         for (int code = 32; code < 256; ++code) {

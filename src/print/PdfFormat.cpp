@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace dotarix {
 
@@ -28,6 +29,24 @@ QByteArray PdfEscape(const QByteArray& text)
         if (c == '\\' || c == '(' || c == ')')
             result += '\\';
         result += c;
+    }
+    return result;
+}
+
+QByteArray PdfName(const QByteArray& name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray result;
+    result.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x21 || byte > 0x7E || std::strchr("()<>[]{}/%#", c) != nullptr) {
+            result += '#';
+            result += hex[byte >> 4];
+            result += hex[byte & 0x0F];
+        } else {
+            result += c;
+        }
     }
     return result;
 }

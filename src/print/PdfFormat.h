@@ -11,6 +11,9 @@ QByteArray PdfNumber(double value);
 QByteArray PdfColour(const QColor& colour);
 // Escapes "\", "(" and ")" for a string in parentheses; other bytes pass unchanged.
 QByteArray PdfEscape(const QByteArray& text);
+// A name token (without its "/"): bytes outside "!".."~" and delimiters become #XX, so a
+// font name with "/" or "(" cannot break the dictionary around it.
+QByteArray PdfName(const QByteArray& name);
 // The time zone suffix of a PDF date for a standard bias in minutes (local = UTC - bias),
 // e.g. -60 gives "+01'00'".
 QByteArray PdfTimeZone(int biasMinutes);

@@ -62,3 +62,10 @@ TEST(FontTable, DefaultFoldersEndWithTheInstallationsOwn)
     EXPECT_TRUE(folders.contains(QDir::homePath() + QStringLiteral("/.fonts")));
     EXPECT_EQ(folders.last(), QStringLiteral("/opt/dotarix/fonty"));
 }
+
+TEST(PdfFormat, NamesEscapeDelimitersAndOddBytes)
+{
+    EXPECT_EQ(PdfName("LiberationSans,BoldItalic"), "LiberationSans,BoldItalic");
+    EXPECT_EQ(PdfName("A/B(C)"), "A#2FB#28C#29");
+    EXPECT_EQ(PdfName("P\xEDsmo#1"), "P#EDsmo#231");
+}

@@ -344,6 +344,15 @@ TEST(PdfWriter, OutputFailureIsRaised)
     EXPECT_THROW(ExportReport(report, filter, readOnly), Error);
 }
 
+TEST(PdfWriter, FontNamesCannotBreakTheDictionary)
+{
+    TPreparedReport report;
+    AddMemo(report.AddPage(), QStringLiteral("text")).font.name = QStringLiteral("Zlé/Písmo (1)");
+    const QByteArray pdf = WritePdf(report);
+    EXPECT_TRUE(pdf.contains("/BaseFont /Zl#E9#2FP#EDsmo#281#29\r\n"));
+    EXPECT_EQ(SoundnessProblems(pdf), QString());
+}
+
 TEST(PdfWriter, ReportWithoutPages)
 {
     const QByteArray pdf = WritePdf(TPreparedReport());
