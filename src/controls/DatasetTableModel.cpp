@@ -186,7 +186,10 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= shown_.size())
+    // The rows' header is the grid's indicator column, without numbers.
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (section < 0 || section >= shown_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) {
         const TNaxColumn& column = shown_.at(section);

@@ -4,6 +4,7 @@
 #include "controls/ControlSettings.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -209,23 +210,39 @@ void TNax2ComboBox::wheelEvent(QWheelEvent* event)
 
 void TNax2ComboBox::paintEvent(QPaintEvent* event)
 {
-    if (Editable() || isEditable()) {
+    if (isEditable() && Editable()) {
         QComboBox::paintEvent(event);
         return;
     }
-    // Read-only: the frame and the button drawn disabled, the text in the read-only colour.
+    // Drawn here so the required colour and the read-only text reach the button-like
+    // face; read-only or disabled, the frame and the button are drawn disabled.
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.state &= ~QStyle::State_Enabled;
-    const QColor background = RequiredField() ? ControlSettings::Instance().RequiredFieldsColor()
-                                              : palette().color(QPalette::Active, QPalette::Base);
-    option.palette.setColor(QPalette::Disabled, QPalette::Base, background);
-    option.palette.setColor(QPalette::Disabled, QPalette::Button, palette().color(QPalette::Active, QPalette::Button));
-    const QColor text = palette().color(QPalette::Active, QPalette::Text);
-    option.palette.setColor(QPalette::Disabled, QPalette::ButtonText, text);
-    option.palette.setColor(QPalette::Disabled, QPalette::Text, text);
+    const ControlSettings& settings = ControlSettings::Instance();
+    const QPalette system = QApplication::palette(this);
+    QColor face = Color().isValid() ? Color() : system.color(QPalette::Active, QPalette::Button);
+    if (RequiredField())
+        face = settings.RequiredFieldsColor();
+    QColor text = system.color(QPalette::Active, QPalette::ButtonText);
+    if (disabled_)
+        text = system.color(QPalette::Disabled, QPalette::ButtonText);
+    else if (readOnly_)
+        text = settings.ReadOnlyTextColor();
+    if (!Editable())
+        option.state &= ~QStyle::State_Enabled;
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        option.palette.setColor(group, QPalette::Button, face);
+        option.palette.setColor(group, QPalette::Base, face);
+        option.palette.setColor(group, QPalette::ButtonText, text);
+        option.palette.setColor(group, QPalette::Text, text);
+    }
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (RequiredField() || Color().isValid()) {
+        // Styles draw the face of a list combo box as a button; the colour goes on its text area.
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        painter.fillRect(field.adjusted(-1, 0, 1, 0), face);
+    }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace dotarix {
@@ -54,6 +55,40 @@ private:
     TNaxCustomDBGrid* grid_;
 };
 
+// The indicator column: a small black triangle at the current record.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(TNaxCustomDBGrid* grid)
+        : QHeaderView(Qt::Vertical, grid)
+        , grid_(grid)
+    {
+        setSectionsClickable(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        if (grid_->currentIndex().row() != logicalIndex)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(Qt::black));
+        const QPointF centre = QRectF(rect).center();
+        const QPointF triangle[] = { centre + QPointF(-2.5, -4.5), centre + QPointF(2.5, 0), centre + QPointF(-2.5, 4.5) };
+        painter->drawPolygon(triangle, 3);
+        painter->restore();
+    }
+    QSize sizeHint() const override { return QSize(14, QHeaderView::sizeHint().height()); }
+
+private:
+    TNaxCustomDBGrid* grid_;
+};
+
 // Paints the current row as selected for a grid that selects single cells.
 class CurrentRowDelegate : public QStyledItemDelegate {
 public:
@@ -83,10 +118,11 @@ TNaxCustomDBGrid::TNaxCustomDBGrid(QWidget* parent)
     setHorizontalHeader(new SortHeader(this));
     horizontalHeader()->viewport()->installEventFilter(this);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setVerticalHeader(new IndicatorHeader(this));
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(12);
+    verticalHeader()->setFixedWidth(14);
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -149,6 +185,7 @@ void TNaxCustomDBGrid::currentChanged(const QModelIndex& current, const QModelIn
 {
     QTableView::currentChanged(current, previous);
     viewport()->update();
+    verticalHeader()->viewport()->update();
     if (following_ || !current.isValid())
         return;
     Dataset* dataset = DataSet();
