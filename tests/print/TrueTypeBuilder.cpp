@@ -23,7 +23,7 @@ QByteArray TrueTypeBuilder::Build() const
     QByteArray strings;
     QByteArray recordBytes;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const NameRecordSpec& r = records[i];
+        const NameRecordEntry& r = records[i];
         QByteArray text;
         for (const QChar c : r.text)
             U16(text, c.unicode());

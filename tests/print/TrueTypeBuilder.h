@@ -8,7 +8,7 @@
 
 namespace dotarix::test {
 
-struct NameRecordSpec {
+struct NameRecordEntry {
     int platform = 3;
     int encoding = 1;
     int language = 0x0409;
@@ -18,7 +18,7 @@ struct NameRecordSpec {
 
 // Minimal sfnt bytes with a "name" table, for the cases real font files never show.
 struct TrueTypeBuilder {
-    std::vector<NameRecordSpec> records;
+    std::vector<NameRecordEntry> records;
     int tablesBeforeName = 0; // dummy directory entries ahead of "name"
     std::optional<int> countOverride;
     std::optional<int> storageOffsetOverride;
