@@ -663,55 +663,55 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
         requireShape(HandlerShape::CloseQuery);
     } else if (lower == QLatin1String("ongetdbvalue") || lower == QLatin1String("onsetdbvalue")
         || lower == QLatin1String("oncheckisempty")) {
-        if (auto* check = qobject_cast<StandInCheckBox*>(component)) {
+        if (auto* check = qobject_cast<TNaxCheckBox*>(component)) {
             if (lower == QLatin1String("ongetdbvalue")) {
                 requireShape(HandlerShape::CheckGetValue);
-                check->OnGetDBValue = [form, handler](QObject* sender, Qt::CheckState state) {
+                check->OnGetDBValue = [form, handler](TNaxCheckBox* sender, TNaxCheckState state) {
                     QVariant result;
                     if (form)
                         handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
-                            Q_ARG(QObject*, sender), Q_ARG(int, int(state)));
+                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(int, int(state)));
                     return result;
                 };
             } else if (lower == QLatin1String("onsetdbvalue")) {
                 requireShape(HandlerShape::CheckSetValue);
-                check->OnSetDBValue = [form, handler](QObject* sender, const QVariant& value) {
+                check->OnSetDBValue = [form, handler](TNaxCheckBox* sender, const QVariant& value) {
                     int state = 0;
                     if (form)
-                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, state), Q_ARG(QObject*, sender),
-                            Q_ARG(QVariant, value));
-                    return Qt::CheckState(state);
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, state),
+                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QVariant, value));
+                    return TNaxCheckState(std::clamp(state, 0, 2));
                 };
             } else {
                 throw ReaderError::InvalidPropertyValue();
             }
-        } else if (auto* combo = qobject_cast<StandInComboBox*>(component)) {
+        } else if (auto* combo = qobject_cast<TNax2ComboBox*>(component)) {
             if (lower == QLatin1String("ongetdbvalue")) {
                 requireShape(HandlerShape::ListGetValue);
-                combo->OnGetDBValue = [form, handler](QObject* sender, const QStringList& items, int index) {
+                combo->OnGetDBValue = [form, handler](TNax2ComboBox* sender, const QStringList& items, int index) {
                     QVariant result;
                     if (form)
                         handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
-                            Q_ARG(QObject*, sender), Q_ARG(QStringList, items), Q_ARG(int, index));
+                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items), Q_ARG(int, index));
                     return result;
                 };
             } else if (lower == QLatin1String("onsetdbvalue")) {
                 requireShape(HandlerShape::ListSetValue);
-                combo->OnSetDBValue = [form, handler](QObject* sender, const QStringList& items, int& index,
+                combo->OnSetDBValue = [form, handler](TNax2ComboBox* sender, const QStringList& items, int& index,
                                           const QVariant& value) {
                     int result = index;
                     if (form)
-                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, result), Q_ARG(QObject*, sender),
-                            Q_ARG(QStringList, items), Q_ARG(int, index), Q_ARG(QVariant, value));
+                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, result),
+                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items), Q_ARG(int, index), Q_ARG(QVariant, value));
                     index = result;
                 };
             } else {
                 requireShape(HandlerShape::ListIsEmpty);
-                combo->OnCheckIsEmpty = [form, handler](QObject* sender, const QStringList& items, int index) {
+                combo->OnCheckIsEmpty = [form, handler](TNax2ComboBox* sender, const QStringList& items, int index) {
                     bool result = true;
                     if (form)
                         handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
-                            Q_ARG(QObject*, sender), Q_ARG(QStringList, items), Q_ARG(int, index));
+                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items), Q_ARG(int, index));
                     return result;
                 };
             }
@@ -733,6 +733,8 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
                 QObject::connect(button, &QAbstractButton::clicked, &form_, [notify, button] { notify(button); });
             else if (auto* radio = qobject_cast<TNaxRadioGroup*>(component))
                 radio->OnClick = [notify](TNaxRadioGroup* sender) { notify(sender); };
+            else if (auto* check = qobject_cast<TNaxCheckBox*>(component))
+                check->OnCheckChange = [notify](TNaxCheckBox* sender) { notify(sender); };
         } else if (lower == QLatin1String("onexecute")) {
             if (auto* action = qobject_cast<QAction*>(component))
                 QObject::connect(action, &QAction::triggered, &form_, [notify, action] { notify(action); });
@@ -753,28 +755,30 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
 
 void DefinitionReader::ApplyColumns(QObject* component, const PropertyValue& value)
 {
-    auto* widget = qobject_cast<QWidget*>(component);
-    if (!widget || !IsDBGrid(widget))
+    auto* grid = qobject_cast<TNaxCustomDBGrid*>(component);
+    if (!grid)
         throw ReaderError::InvalidPropertyValue();
-    QList<GridColumn> columns;
+    QList<TNaxColumn> columns;
     for (const CollectionItem& item : value.ToCollection()) {
-        GridColumn column;
+        TNaxColumn column;
+        bool visible = true;
         for (const Property& property : item.Properties) {
             const QString lower = property.Name.toLower();
             if (lower == QLatin1String("fieldname"))
-                column.fieldName = TextOf(property.Value);
+                column.FieldName = TextOf(property.Value);
             else if (lower == QLatin1String("title.caption"))
-                column.title = TextOf(property.Value);
+                column.Title = TextOf(property.Value);
             else if (lower == QLatin1String("width"))
-                column.width = IntegerOf(property.Value);
+                column.Width = IntegerOf(property.Value);
             else if (lower == QLatin1String("visible"))
-                column.visible = BooleanOf(property.Value);
+                visible = BooleanOf(property.Value);
             else if (lower == QLatin1String("alignment"))
-                column.alignment = AlignmentFromValue(property.Value);
+                column.Alignment = AlignmentFromValue(property.Value) & Qt::AlignHorizontal_Mask;
         }
-        columns.append(column);
+        if (visible)
+            columns.append(column);
     }
-    SetGridColumns(widget, columns);
+    grid->SetColumns(columns);
 }
 
 void DefinitionReader::ApplyFieldDefs(QObject* component, const PropertyValue& value)
@@ -837,8 +841,8 @@ void DefinitionReader::ResolveReference(const Reference& reference)
         auto* source = qobject_cast<DataSource*>(target);
         if (!source)
             throw ReaderError::InvalidPropertyValue();
-        if (auto* widget = qobject_cast<QWidget*>(component); widget && IsDBGrid(widget)) {
-            SetGridDataSource(widget, source);
+        if (auto* grid = qobject_cast<TNaxCustomDBGrid*>(component)) {
+            grid->SetDataSource(source);
             return;
         }
         if (auto* dataset = qobject_cast<Dataset*>(component)) {

@@ -131,8 +131,8 @@ void SaveControl(QWidget* control)
             table.FieldByName(idField)->SetAsString(idValue);
         if (!fieldName.isEmpty())
             table.FieldByName(fieldName)->SetValue(dbValue);
-        if (!textFieldName.isEmpty() && IsLookupComboBox(control)) {
-            const QString text = LookupText(control);
+        if (auto* lookup = qobject_cast<TNaxDBLookupComboBox*>(control); lookup && !textFieldName.isEmpty()) {
+            const QString text = lookup->Text();
             table.FieldByName(textFieldName)->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
         }
         if (ExtendedProperty(lines, QStringLiteral("FIELD_TYPE")) == QLatin1String("ADDRESS")) {

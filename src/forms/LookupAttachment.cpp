@@ -33,7 +33,7 @@ Dataset* SnapshotOf(TDotarixForm& form, Dataset* source, const QString& sourceNa
     return copy;
 }
 
-void AttachList(TDotarixForm& form, QWidget* control, const QStringList& lines)
+void AttachList(TDotarixForm& form, TNaxDBLookupComboBox* control, const QStringList& lines)
 {
     const QString sourceName = ExtendedProperty(lines, QStringLiteral("STATICDATA"));
     const QString listField = ExtendedProperty(lines, QStringLiteral("STATICCOLUMN"));
@@ -62,10 +62,12 @@ void AttachList(TDotarixForm& form, QWidget* control, const QStringList& lines)
     if (attached && !keyField.isEmpty() && attached->Active())
         attached->FieldByName(keyField); // a wrong key field fails the construction
     dataSource->SetDataSet(attached);
-    SetLookupListSource(control, dataSource, keyField, listField);
+    control->SetKeyField(keyField);
+    control->SetListField(listField);
+    control->SetListSource(dataSource);
 
     if (IsTrue(lines, "SELECT_FIRST_VALUE") && attached && attached->Active() && !attached->IsEmpty())
-        SetLookupKeyValue(control, attached->FieldByName(keyField)->Value());
+        control->SetKeyValue(attached->FieldByName(keyField)->Value());
 }
 
 } // namespace
@@ -76,18 +78,18 @@ void AttachLookup(TDotarixForm& form, QWidget* control)
     if (!properties)
         return;
     const QStringList lines = properties->GetExtendedProperties();
-    if (IsLookupComboBox(control)) {
+    if (auto* lookup = qobject_cast<TNaxDBLookupComboBox*>(control)) {
         if (!ExtendedProperty(lines, QStringLiteral("STATICDATA")).isEmpty())
-            AttachList(form, control, lines);
+            AttachList(form, lookup, lines);
         return;
     }
-    if (IsDBGrid(control)) {
+    if (auto* grid = qobject_cast<TNaxCustomDBGrid*>(control)) {
         const QString tableName = ExtendedProperty(lines, QStringLiteral("DATASET"));
         if (tableName.isEmpty())
             return;
         auto* dataSource = new DataSource(&form);
         dataSource->SetDataSet(AppState::Instance().DocumentDataList().Find(tableName));
-        SetGridDataSource(control, dataSource);
+        grid->SetDataSource(dataSource);
     }
 }
 

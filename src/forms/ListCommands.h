@@ -1,0 +1,36 @@
+#pragma once
+
+#include "forms/DotarixForm.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+namespace dotarix {
+
+class Dataset;
+
+// The New, Edit, View and Delete commands beside a list: each opens the list's detail
+// dialog modally with the given owner, key and mode; the caller refreshes afterwards.
+template <typename Detail>
+int RunDetailDialog(QWidget* owner, double key, int mode)
+{
+    QPointer<Detail> dialog = TDotarixForm::Create<Detail>(owner, key, mode);
+    const int result = dialog->exec();
+    return result;
+}
+
+// "Skutečně chcete smazat záznam?" with Yes and No; true for Yes.
+bool ConfirmDeleteRecord();
+// Deletes the current row of a list (nothing on an empty one).
+void DeleteCurrentRecord(Dataset& table);
+// Deletes every row that carries the key in each of the tables.
+void DeleteRecordsWithKey(const QStringList& tables, const QString& keyField, double key);
+
+// The buttons of a list inside a dialog: New unless viewing, View when there are rows,
+// Edit and Delete when View is and the dialog is not viewing.
+void UpdateListButtons(int formMode, bool hasRows, QWidget* newButton, QWidget* editButton, QWidget* viewButton,
+    QWidget* deleteButton);
+
+} // namespace dotarix

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "forms/DotarixDetail.h"
+#include "forms/FormControls.h"
+#include "controls/NaxEdit.h"
+#include "platform/PromptsScripted.h"
+
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+
+namespace dotarix {
+
+class Dataset;
+
+// A fresh process state for each test: the document tables and code lists the fixtures
+// bind to, the fixture definitions compiled from their text, and scripted prompts.
+class FormsEnvironment {
+public:
+    FormsEnvironment();
+    ~FormsEnvironment();
+
+    ScriptedPrompts prompts;
+
+    // Compiles a definition text into the window definitions under the given name.
+    static void AddDefinition(const QString& name, const QString& text);
+    static void AddDefinitionFile(const QString& name, const QString& fileName);
+    static Dataset& Table(const QString& name);
+    static Dataset& CodeList(const QString& name);
+    // The warnings shown with details, as (text, details).
+    QList<QPair<QString, QString>> warnings;
+
+private:
+    std::unique_ptr<ScopedPrompts> scope_;
+};
+
+// Runs `action` on the next modal dialog once it is open.
+void OnNextModal(std::function<void(QWidget* dialog)> action);
+
+class TTestForm : public TDotarixForm {
+    Q_OBJECT
+public:
+    explicit TTestForm(QWidget* owner = nullptr);
+
+    QTabWidget* pcGroups = nullptr;
+    TNaxEdit* teNAZEV = nullptr;
+    int pressCount = 0;
+    int showCount = 0;
+
+public slots:
+    void FormShow(QObject* sender);
+    void bPressClick(QObject* sender);
+};
+
+class TCheckForm : public TDotarixForm {
+    Q_OBJECT
+public:
+    explicit TCheckForm(QWidget* owner = nullptr)
+        : TDotarixForm(owner)
+    {
+    }
+};
+
+// A dialog of one goal of an activity; a new goal has no activity yet.
+class TGOALDetail : public TDotarixDetail {
+    Q_OBJECT
+public:
+    explicit TGOALDetail(QWidget* owner = nullptr)
+        : TDotarixDetail(owner)
+    {
+    }
+    void LoadData() override;
+    bool SaveData() override;
+};
+
+// A dialog of an activity with its goals as child records.
+class TACTIVITYDetail : public TDotarixDetail {
+    Q_OBJECT
+public:
+    explicit TACTIVITYDetail(QWidget* owner = nullptr);
+    void LoadData() override;
+    bool SaveData() override;
+
+    TNaxDBGrid* tdbgGOAL = nullptr;
+
+public slots:
+    void GOAL_NEWClick(QObject* sender);
+    void GOAL_DELETEClick(QObject* sender);
+
+protected:
+    void FormClose(TCloseAction& action) override;
+
+private:
+    void RefreshGoals();
+};
+
+} // namespace dotarix
