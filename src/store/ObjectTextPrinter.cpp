@@ -112,9 +112,28 @@ QString StringValueText(const QString& text, int continuationIndent)
     return literals.join(QStringLiteral(" +\n") + Spaces(continuationIndent));
 }
 
+bool IsKeyword(const QString& name)
+{
+    static const char* const keywords[]
+        = { "object", "inherited", "inline", "end", "item", "true", "false", "nil", "null" };
+    for (const char* keyword : keywords) {
+        if (name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Names that are not identifiers are written as strings.
 QString NameText(const QString& name)
 {
     return IsObjectTextIdentifier(name) ? name : StringLiteral(name);
+}
+
+// In an object's header a name spelled like a keyword would be taken for one
+// ("inherited Inline"); elsewhere the `=` after a property name settles it.
+QString HeaderNameText(const QString& name)
+{
+    return IsKeyword(name) ? StringLiteral(name) : NameText(name);
 }
 
 template <typename T> QString FloatText(T value)
@@ -185,8 +204,8 @@ private:
             keyword = QStringLiteral("object");
         QString header = keyword + u' ';
         if (!node.Name.isEmpty())
-            header += NameText(node.Name) + QStringLiteral(": ");
-        header += NameText(node.ClassName);
+            header += HeaderNameText(node.Name) + QStringLiteral(": ");
+        header += HeaderNameText(node.ClassName);
         if (node.HasChildPosition())
             header += QStringLiteral(" [%1]").arg(node.ChildPosition);
         Line(indent, header);

@@ -3,11 +3,14 @@
 #include "store/ObjectStreamWriter.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 using namespace dotarix;
@@ -357,5 +360,168 @@ TEST(ObjectText, FileReaderSkipsBomAndRefusesInvalidUtf8)
     } catch (const ObjectTextError& error) {
         EXPECT_EQ(error.Line(), 3);
         EXPECT_EQ(error.FileName(), bad);
+    }
+}
+
+namespace {
+
+// Random trees of every value kind, with names and texts chosen to stress the printer:
+// quotes, control characters, Czech letters, characters outside Windows-1250, lone
+// surrogates, keywords as names, long texts and float bit patterns at the extremes.
+class RandomTrees {
+public:
+    explicit RandomTrees(quint32 seed)
+        : random_(seed)
+    {
+    }
+
+    ObjectNode Object(int depth)
+    {
+        ObjectNode node;
+        node.ClassName = Name();
+        if (Chance(4))
+            node.Name = Name();
+        node.SetInherited(Chance(4));
+        node.SetInline(Chance(6));
+        if (Chance(5))
+            node.SetChildPosition(Int(-1000, 1000));
+        const int properties = Int(0, 6);
+        for (int i = 0; i < properties; ++i)
+            node.Append(Name(), Value(depth));
+        if (depth < 3) {
+            const int children = Int(0, 3);
+            for (int i = 0; i < children; ++i)
+                node.Children.push_back(Object(depth + 1));
+        }
+        return node;
+    }
+
+private:
+    bool Chance(int oneIn) { return random_.bounded(oneIn) == 0; }
+    int Int(int low, int high) { return low + int(random_.bounded(quint32(high - low + 1))); }
+
+    QString Name()
+    {
+        static const char* const special[]
+            = { "end", "object", "item", "Inline", "True", "a b", "Název", "x.y" };
+        if (Chance(5))
+            return QString::fromUtf8(special[random_.bounded(8)]);
+        static const char letters[] = "abcXYZ_";
+        QString name(1, QLatin1Char(letters[random_.bounded(7)]));
+        const int length = Int(0, 8);
+        for (int i = 0; i < length; ++i)
+            name += QLatin1Char("abz_019.Q"[random_.bounded(9)]);
+        return name;
+    }
+
+    QString Text()
+    {
+        static const char16_t pieces[] = { u'a', u' ', u'\'', u'#', u'\r', u'\n', u'\t', u'\0', u'Ž', u'ř',
+            u'€', u'→', u'Ω', 0x00A0, 0x00AD, 0xD83D, 0xDE00, u'+', u'/' };
+        QString text;
+        const int length = Chance(6) ? Int(60, 400) : Int(0, 12);
+        for (int i = 0; i < length; ++i)
+            text += QChar(pieces[random_.bounded(quint32(std::size(pieces)))]);
+        return text;
+    }
+
+    template <typename T> T Bits()
+    {
+        T value;
+        do {
+            quint64 bits = random_.generate64();
+            std::memcpy(&value, &bits, sizeof value < sizeof bits ? sizeof value : sizeof bits);
+        } while (std::isnan(value));
+        return value;
+    }
+
+    PropertyValue Value(int depth)
+    {
+        switch (random_.bounded(depth < 4 ? 14 : 11)) {
+        case 0:
+            return PropertyValue::Integer(qint64(random_.generate64()) >> Int(0, 63));
+        case 1: {
+            long double value = static_cast<long double>(Bits<double>()) * (Chance(2) ? 1.0L : 1e-3000L);
+            return PropertyValue::Extended(Chance(8) ? 0.1L : value);
+        }
+        case 2:
+            return PropertyValue::Single(Bits<float>());
+        case 3:
+            return PropertyValue::Currency(qint64(random_.generate64()));
+        case 4:
+            return PropertyValue::Date(Bits<double>());
+        case 5:
+            return PropertyValue::String(Text());
+        case 6: {
+            // Identifier values spelled like a keyword cannot be written; nothing uses them.
+            QString ident = Name().replace(u' ', u'_');
+            for (const char* keyword : { "end", "True", "item", "object", "Inline" }) {
+                if (ident == QLatin1String(keyword))
+                    ident += u'1';
+            }
+            return PropertyValue::Ident(ident);
+        }
+        case 7:
+            return PropertyValue::Boolean(Chance(2));
+        case 8:
+            return Chance(2) ? PropertyValue::Nil() : PropertyValue();
+        case 9: {
+            QByteArray bytes;
+            const int length = Int(0, 80);
+            for (int i = 0; i < length; ++i)
+                bytes += char(random_.bounded(256));
+            return PropertyValue::Binary(bytes);
+        }
+        case 10: {
+            QStringList elements;
+            const int count = Int(0, 4);
+            for (int i = 0; i < count; ++i)
+                elements.append(Name());
+            return PropertyValue::Set(elements);
+        }
+        case 11: {
+            std::vector<PropertyValue> items;
+            const int count = Int(0, 4);
+            for (int i = 0; i < count; ++i) {
+                PropertyValue item = Value(depth + 1);
+                if (!item.IsNull())
+                    items.push_back(item);
+            }
+            return PropertyValue::List(items);
+        }
+        default: {
+            std::vector<CollectionItem> items;
+            const int count = Int(0, 3);
+            for (int i = 0; i < count; ++i) {
+                CollectionItem item;
+                if (Chance(2))
+                    item.Index = Int(-5, 500);
+                const int properties = Int(0, 3);
+                for (int p = 0; p < properties; ++p)
+                    item.Properties.push_back(Property { Name(), Value(depth + 1) });
+                items.push_back(item);
+            }
+            return PropertyValue::Collection(items);
+        }
+        }
+    }
+
+    QRandomGenerator random_;
+};
+
+} // namespace
+
+TEST(ObjectText, RandomTreesPrintAndParseBackToTheSameStream)
+{
+    RandomTrees trees(20061231);
+    for (int i = 0; i < 300; ++i) {
+        const ObjectNode tree = trees.Object(0);
+        const QByteArray binary = ObjectStreamWriter::ToBytes(tree);
+        const QString text = PrintObjectText(tree);
+        SCOPED_TRACE(text.toStdString());
+        ObjectNode parsed;
+        ASSERT_NO_THROW(parsed = ParseObjectText(text));
+        EXPECT_EQ(ObjectStreamWriter::ToBytes(parsed), binary);
+        EXPECT_EQ(PrintObjectText(parsed), text);
     }
 }
