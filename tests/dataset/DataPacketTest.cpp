@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedPackets,
         DamageCase{"record count too small", [](QByteArray& p) { PutU32(p, kRecordCountOffset, 1); },
                    "data pokračují za koncem paketu"},
         DamageCase{"trailing byte", [](QByteArray& p) { p.append('\0'); }, "data pokračují za koncem paketu"},
+        DamageCase{"null bits beyond the fields", [](QByteArray& p) { p[kRecordCountOffset + 4] = char(0x08); },
+                   "neplatná mapa prázdných hodnot"},
         DamageCase{"boolean out of range", [](QByteArray& p) { p[p.size() - 1] = 7; },
                    "neplatná logická hodnota"}));
 

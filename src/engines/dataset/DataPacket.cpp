@@ -12,7 +12,8 @@
 //   ...     4     u32 index count I, then I entries: text name, text fields,
 //                 text descending fields, text case-insensitive fields
 //   ...     4     u32 record count R, then R records: a Null bitmap of (F + 7) / 8
-//                 bytes (bit f % 8 of byte f / 8 set: field f is Null), then the
+//                 bytes (bit f % 8 of byte f / 8 set: field f is Null; bits beyond
+//                 the last field are 0), then the
 //                 value of every non-Null field in field order:
 //                   String, Memo  text
 //                   Integer       i32
@@ -487,6 +488,8 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
         auto record = std::make_unique<Record>();
         record->values.resize(fieldCount);
         const uchar* bitmap = in.Take(bitmapSize);
+        if (fieldCount % 8 != 0 && (bitmap[bitmapSize - 1] >> (fieldCount % 8)) != 0)
+            Damaged(QStringLiteral("neplatná mapa prázdných hodnot"));
         for (quint32 f = 0; f < fieldCount; ++f) {
             if (!(bitmap[f / 8] & (1u << (f % 8))))
                 record->values[f] = ReadValue(in, types[f]);
