@@ -47,7 +47,8 @@ void DatasetTableModel::SetStripeColor(const QColor& color)
 {
     stripeColor_ = color;
     if (rows_ > 0 && !shown_.isEmpty())
-        emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(shown_.size()) - 1), { Qt::BackgroundRole });
+        emit dataChanged(
+            index(0, 0), index(rows_ - 1, static_cast<int>(shown_.size()) - 1), { Qt::BackgroundRole });
 }
 
 QList<TNaxColumn> DatasetTableModel::EffectiveColumns() const

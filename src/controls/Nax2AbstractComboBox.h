@@ -49,8 +49,8 @@ protected:
     // Builds the inner edit and the panel content; called by the derived constructor.
     void Initialise(TNaxMaskEdit* edit, QWidget* dropDownContent);
     // The panel is about to open / closes accepting its value.
-    virtual void BeforeDropDown() {}
-    virtual void AcceptDropDown() {}
+    virtual void BeforeDropDown() { }
+    virtual void AcceptDropDown() { }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

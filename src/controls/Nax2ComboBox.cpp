@@ -240,7 +240,8 @@ void TNax2ComboBox::paintEvent(QPaintEvent* event)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (RequiredField() || Color().isValid()) {
         // Styles draw the face of a list combo box as a button; the colour goes on its text area.
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field
+            = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         painter.fillRect(field.adjusted(-1, 0, 1, 0), face);
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);

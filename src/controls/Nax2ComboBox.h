@@ -25,7 +25,8 @@ class TNax2ComboBox : public QComboBox, public NaxFieldMembers {
     Q_PROPERTY(TComboStyle Style READ Style WRITE SetStyle)
     Q_PROPERTY(QString EmptyValue READ EmptyValue WRITE SetEmptyValue)
     Q_PROPERTY(int WidthDrop READ WidthDrop WRITE SetWidthDrop)
-    Q_PROPERTY(dotarix::TNaxNumEdit::TNaxErrorMessages ErrorMessages READ ErrorMessages WRITE SetErrorMessages)
+    Q_PROPERTY(
+        dotarix::TNaxNumEdit::TNaxErrorMessages ErrorMessages READ ErrorMessages WRITE SetErrorMessages)
     Q_PROPERTY(QVariant DBValue READ GetDBValue WRITE SetDBValue NOTIFY DBValueChanged USER true)
 
 public:
@@ -58,7 +59,8 @@ public:
 
     std::function<bool(TNax2ComboBox* sender, const QStringList& items, int itemIndex)> OnCheckIsEmpty;
     std::function<QVariant(TNax2ComboBox* sender, const QStringList& items, int itemIndex)> OnGetDBValue;
-    std::function<void(TNax2ComboBox* sender, const QStringList& items, int& itemIndex, const QVariant& value)>
+    std::function<void(
+        TNax2ComboBox* sender, const QStringList& items, int& itemIndex, const QVariant& value)>
         OnSetDBValue;
 
 signals:

@@ -247,7 +247,8 @@ void TNaxCheckBox::paintEvent(QPaintEvent*)
 
     const bool hot = hotTrack_ && hovered_ && isEnabled();
     painter.setFont(hot ? hotTrackFont_ : font());
-    QColor textColor = isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText);
+    QColor textColor
+        = isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText);
     if (hot)
         textColor = hotTrackColor_;
     painter.setPen(textColor);

@@ -65,7 +65,10 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : cols_;
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -87,7 +90,8 @@ public:
             return QVariant::fromValue(AdjustToAlignment(
                 orientation == Qt::Horizontal ? grid_->AdjustColHead() : grid_->AdjustRowHead()));
         if (role == Qt::BackgroundRole) {
-            const QColor color = orientation == Qt::Horizontal ? grid_->ColorColHead() : grid_->ColorRowHead();
+            const QColor color
+                = orientation == Qt::Horizontal ? grid_->ColorColHead() : grid_->ColorRowHead();
             return color.isValid() ? QVariant(color) : QVariant();
         }
         return QVariant();
@@ -145,8 +149,8 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QColor background
-            = grid_->ColorCheckBox().isValid() ? grid_->ColorCheckBox() : option.palette.color(QPalette::Base);
+        const QColor background = grid_->ColorCheckBox().isValid() ? grid_->ColorCheckBox()
+                                                                   : option.palette.color(QPalette::Base);
         painter->fillRect(option.rect, background);
         const int col = index.column() + 1;
         const int row = index.row() + 1;

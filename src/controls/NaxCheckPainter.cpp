@@ -127,8 +127,8 @@ void NaxCheck::PaintBox(QPainter& painter, const QRect& box, TImageType image, b
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF frame = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor border = enabled ? (flat ? QColor(0x70, 0x70, 0x70) : QColor(0x7A, 0x8C, 0xA6))
-                                  : QColor(0xB4, 0xB4, 0xB4);
+    const QColor border
+        = enabled ? (flat ? QColor(0x70, 0x70, 0x70) : QColor(0x7A, 0x8C, 0xA6)) : QColor(0xB4, 0xB4, 0xB4);
     if (flat) {
         painter.setPen(QPen(border, 1));
         painter.setBrush(enabled ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));

@@ -36,7 +36,8 @@ protected:
         painter->restore();
         const TNaxCustomDBGrid::SortState sort = grid_->CurrentSort();
         if (sort.fieldName.isEmpty()
-            || grid_->TableModel()->ColumnFieldName(logicalIndex).compare(sort.fieldName, Qt::CaseInsensitive) != 0)
+            || grid_->TableModel()->ColumnFieldName(logicalIndex).compare(sort.fieldName, Qt::CaseInsensitive)
+                != 0)
             return;
         // Four strokes of 2, 4, 6 and 8 pixels, the widest at the bottom when ascending.
         painter->save();
@@ -79,7 +80,8 @@ protected:
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(Qt::black));
         const QPointF centre = QRectF(rect).center();
-        const QPointF triangle[] = { centre + QPointF(-2.5, -4.5), centre + QPointF(2.5, 0), centre + QPointF(-2.5, 4.5) };
+        const QPointF triangle[]
+            = { centre + QPointF(-2.5, -4.5), centre + QPointF(2.5, 0), centre + QPointF(-2.5, 4.5) };
         painter->drawPolygon(triangle, 3);
         painter->restore();
     }
@@ -134,9 +136,8 @@ TNaxCustomDBGrid::TNaxCustomDBGrid(QWidget* parent)
     if (ScreenDepth(this) > 8)
         model_->SetStripeColor(DefaultStripeColor());
     connect(model_, &DatasetTableModel::CurrentRowChanged, this, [this](int row) { FollowDataset(row); });
-    connect(model_, &QAbstractItemModel::modelReset, horizontalHeader()->viewport(), [this] {
-        horizontalHeader()->viewport()->update();
-    });
+    connect(model_, &QAbstractItemModel::modelReset, horizontalHeader()->viewport(),
+        [this] { horizontalHeader()->viewport()->update(); });
 }
 
 void TNaxCustomDBGrid::SetDataSource(DataSource* source)
@@ -168,13 +169,15 @@ void TNaxCustomDBGrid::FollowDataset(int row)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
         const int column = std::max(currentIndex().column(), 0);
-        const QModelIndex target = model_->index(row, std::min(column, std::max(model_->columnCount() - 1, 0)));
+        const QModelIndex target
+            = model_->index(row, std::min(column, std::max(model_->columnCount() - 1, 0)));
         if (multiSelect_)
             selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
         else
             selectionModel()->setCurrentIndex(target,
-                selectionBehavior() == SelectRows ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                                  : QItemSelectionModel::ClearAndSelect);
+                selectionBehavior() == SelectRows
+                    ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                    : QItemSelectionModel::ClearAndSelect);
         scrollTo(target);
     }
     viewport()->update();
@@ -231,7 +234,8 @@ TNaxCustomDBGrid::SortState TNaxCustomDBGrid::CurrentSort() const
         state.fieldName = def.fields.section(QLatin1Char(';'), 0, 0).trimmed();
         const QStringList descending = def.descFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const QString& field : descending)
-            state.descending = state.descending || field.trimmed().compare(state.fieldName, Qt::CaseInsensitive) == 0;
+            state.descending
+                = state.descending || field.trimmed().compare(state.fieldName, Qt::CaseInsensitive) == 0;
         break;
     }
     return state;
@@ -427,7 +431,8 @@ void TNaxDBGrid::keyPressEvent(QKeyEvent* event)
         bool found = false;
         if (dataset && dataset->Active() && !fieldName.isEmpty()) {
             try {
-                found = dataset->Locate(fieldName, searchText_, LocateOption::CaseInsensitive | LocateOption::PartialKey);
+                found = dataset->Locate(
+                    fieldName, searchText_, LocateOption::CaseInsensitive | LocateOption::PartialKey);
             } catch (const std::exception&) {
                 found = false;
             }

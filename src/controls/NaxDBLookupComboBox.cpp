@@ -48,7 +48,8 @@ void TNaxDBLookupComboBox::SetListField(const QString& field)
 
 void TNaxDBLookupComboBox::ListChanged()
 {
-    model_->SetColumns(listField_.isEmpty() ? QList<TNaxColumn>() : QList<TNaxColumn> { { listField_, {}, -1, {} } });
+    model_->SetColumns(
+        listField_.isEmpty() ? QList<TNaxColumn>() : QList<TNaxColumn> { { listField_, {}, -1, {} } });
     setModelColumn(0);
     ShowKey();
 }
@@ -184,7 +185,8 @@ void TNaxDBLookupComboBox::paintEvent(QPaintEvent*)
     }
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (hasFocus() && !droppedDown_) {
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field
+            = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         painter.fillRect(field.adjusted(1, 1, -1, -1), system.color(QPalette::Highlight));
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);

@@ -1,8 +1,8 @@
 #include "controls/NaxForm.h"
 
 #include "controls/ControlSettings.h"
-#include "controls/NaxHelp.h"
 #include "controls/Nax2AbstractComboBox.h"
+#include "controls/NaxHelp.h"
 #include "controls/NaxRadioGroup.h"
 #include "platform/Prompts.h"
 
@@ -77,8 +77,7 @@ QList<QWidget*> ChildControls(const QWidget* container)
     return result;
 }
 
-template <typename Meta>
-bool IsExactly(const QWidget* widget)
+template <typename Meta> bool IsExactly(const QWidget* widget)
 {
     return widget->metaObject() == &Meta::staticMetaObject;
 }

@@ -260,7 +260,8 @@ void TNaxMaskEdit::ReportValidateError(int pos)
             QString title = ControlSettings::Instance().ApplicationTitle();
             if (title.isEmpty())
                 title = QGuiApplication::applicationDisplayName();
-            prompts->ErrorBox(title, QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+            prompts->ErrorBox(
+                title, QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
         }
     });
 }

@@ -458,7 +458,8 @@ int TNaxNumEdit::DeleteCharAt(QString& current, int index) const
     for (QChar c : integerPart)
         hasDigit = hasDigit || c.isDigit();
     if (!hasDigit) {
-        current = current.left(first) + QLatin1Char('0') + current.mid(newPoint >= 0 ? newPoint : current.size());
+        current
+            = current.left(first) + QLatin1Char('0') + current.mid(newPoint >= 0 ? newPoint : current.size());
         return first;
     }
     return index;

@@ -13,7 +13,8 @@ namespace {
 
 QWidget* ParentWindow()
 {
-    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
 }
 
 QMessageBox::Icon BoxIcon(PromptIcon icon)
@@ -89,8 +90,8 @@ PromptButton QtPrompts::MessageBox(const QString& caption, const QString& text, 
     return escape ? PromptButton::Cancel : defaultButton;
 }
 
-std::optional<QString> QtPrompts::InputBox(const QString& caption, const QString& prompt,
-    const QString& defaultText)
+std::optional<QString> QtPrompts::InputBox(
+    const QString& caption, const QString& prompt, const QString& defaultText)
 {
     QInputDialog dialog(ParentWindow());
     dialog.setWindowTitle(caption);
@@ -103,8 +104,8 @@ std::optional<QString> QtPrompts::InputBox(const QString& caption, const QString
     return dialog.textValue();
 }
 
-std::optional<QString> QtPrompts::OpenFile(const QString& caption, const QString& startPath,
-    const QString& filters)
+std::optional<QString> QtPrompts::OpenFile(
+    const QString& caption, const QString& startPath, const QString& filters)
 {
     const QString file = QFileDialog::getOpenFileName(ParentWindow(), caption, startPath, filters);
     if (file.isEmpty())
@@ -112,8 +113,8 @@ std::optional<QString> QtPrompts::OpenFile(const QString& caption, const QString
     return file;
 }
 
-std::optional<QString> QtPrompts::SaveFile(const QString& caption, const QString& startPath,
-    const QString& filters)
+std::optional<QString> QtPrompts::SaveFile(
+    const QString& caption, const QString& startPath, const QString& filters)
 {
     const QString file = QFileDialog::getSaveFileName(ParentWindow(), caption, startPath, filters);
     if (file.isEmpty())

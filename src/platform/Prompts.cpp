@@ -29,8 +29,8 @@ void Prompts::Information(const QString& caption, const QString& text)
 
 bool Prompts::Confirm(const QString& caption, const QString& text)
 {
-    return MessageBox(caption, text, PromptIcon::Question, PromptButton::Yes | PromptButton::No,
-               PromptButton::Yes)
+    return MessageBox(
+               caption, text, PromptIcon::Question, PromptButton::Yes | PromptButton::No, PromptButton::Yes)
         == PromptButton::Yes;
 }
 

@@ -34,15 +34,15 @@ public:
         PromptButtons buttons, PromptButton defaultButton)
         = 0;
     // Empty optional when cancelled.
-    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-        const QString& defaultText)
+    virtual std::optional<QString> InputBox(
+        const QString& caption, const QString& prompt, const QString& defaultText)
         = 0;
     // Filters as "Description (*.ext *.ext2);;Other (*)".
-    virtual std::optional<QString> OpenFile(const QString& caption, const QString& startPath,
-        const QString& filters)
+    virtual std::optional<QString> OpenFile(
+        const QString& caption, const QString& startPath, const QString& filters)
         = 0;
-    virtual std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
-        const QString& filters)
+    virtual std::optional<QString> SaveFile(
+        const QString& caption, const QString& startPath, const QString& filters)
         = 0;
     virtual std::optional<QString> BrowseFolder(const QString& caption, const QString& startFolder) = 0;
     virtual std::optional<PromptColor> ChooseColor(const QString& caption, PromptColor initial) = 0;

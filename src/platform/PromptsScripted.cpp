@@ -39,8 +39,7 @@ ScriptedPrompts& ScriptedPrompts::AnswerColor(std::optional<PromptColor> color)
     return *this;
 }
 
-template <typename T>
-T ScriptedPrompts::Take(const PromptCall& call)
+template <typename T> T ScriptedPrompts::Take(const PromptCall& call)
 {
     calls_.append(call);
     const QString what = PromptKindName(call.kind) + QStringLiteral(" \"") + call.caption
@@ -65,24 +64,24 @@ PromptButton ScriptedPrompts::MessageBox(const QString& caption, const QString& 
     return answer;
 }
 
-std::optional<QString> ScriptedPrompts::InputBox(const QString& caption, const QString& prompt,
-    const QString& defaultText)
+std::optional<QString> ScriptedPrompts::InputBox(
+    const QString& caption, const QString& prompt, const QString& defaultText)
 {
-    return Take<TextAnswer>({ PromptKind::InputBox, caption, prompt, PromptIcon::None, {},
-                                PromptButton::None, defaultText })
+    return Take<TextAnswer>(
+        { PromptKind::InputBox, caption, prompt, PromptIcon::None, {}, PromptButton::None, defaultText })
         .text;
 }
 
-std::optional<QString> ScriptedPrompts::OpenFile(const QString& caption, const QString& startPath,
-    const QString& filters)
+std::optional<QString> ScriptedPrompts::OpenFile(
+    const QString& caption, const QString& startPath, const QString& filters)
 {
     return Take<TextAnswer>(
         { PromptKind::OpenFile, caption, startPath, PromptIcon::None, {}, PromptButton::None, filters })
         .text;
 }
 
-std::optional<QString> ScriptedPrompts::SaveFile(const QString& caption, const QString& startPath,
-    const QString& filters)
+std::optional<QString> ScriptedPrompts::SaveFile(
+    const QString& caption, const QString& startPath, const QString& filters)
 {
     return Take<TextAnswer>(
         { PromptKind::SaveFile, caption, startPath, PromptIcon::None, {}, PromptButton::None, filters })

@@ -44,12 +44,12 @@ public:
 
     PromptButton MessageBox(const QString& caption, const QString& text, PromptIcon icon,
         PromptButtons buttons, PromptButton defaultButton) override;
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-        const QString& defaultText) override;
-    std::optional<QString> OpenFile(const QString& caption, const QString& startPath,
-        const QString& filters) override;
-    std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
-        const QString& filters) override;
+    std::optional<QString> InputBox(
+        const QString& caption, const QString& prompt, const QString& defaultText) override;
+    std::optional<QString> OpenFile(
+        const QString& caption, const QString& startPath, const QString& filters) override;
+    std::optional<QString> SaveFile(
+        const QString& caption, const QString& startPath, const QString& filters) override;
     std::optional<QString> BrowseFolder(const QString& caption, const QString& startFolder) override;
     std::optional<PromptColor> ChooseColor(const QString& caption, PromptColor initial) override;
 
@@ -70,8 +70,7 @@ private:
     };
     using Answer = std::variant<ButtonAnswer, TextAnswer, ColorAnswer>;
 
-    template <typename T>
-    T Take(const PromptCall& call);
+    template <typename T> T Take(const PromptCall& call);
 
     std::deque<Answer> answers_;
     QList<PromptCall> calls_;

@@ -11,7 +11,7 @@
 namespace dotarix::test {
 namespace {
 
-class CheckBoxTest : public ControlsTest {};
+class CheckBoxTest : public ControlsTest { };
 
 TEST_F(CheckBoxTest, StateCycle)
 {
@@ -105,7 +105,8 @@ TEST_F(CheckBoxTest, ValueExchangeWithTheProcessWideValues)
 TEST_F(CheckBoxTest, ValueEventsReplaceTheProcessWideValues)
 {
     TNaxCheckBox box;
-    box.OnGetDBValue = [](TNaxCheckBox*, TNaxCheckState state) { return QVariant(state == NaxCheck::cbChecked ? 1 : 0); };
+    box.OnGetDBValue
+        = [](TNaxCheckBox*, TNaxCheckState state) { return QVariant(state == NaxCheck::cbChecked ? 1 : 0); };
     box.OnSetDBValue = [](TNaxCheckBox*, const QVariant& value) {
         return value.toInt() == 1 ? NaxCheck::cbChecked : NaxCheck::cbUnchecked;
     };
@@ -114,7 +115,7 @@ TEST_F(CheckBoxTest, ValueEventsReplaceTheProcessWideValues)
     EXPECT_EQ(box.GetDBValue(), QVariant(1));
 }
 
-class RadioGroupTest : public ControlsTest {};
+class RadioGroupTest : public ControlsTest { };
 
 TEST_F(RadioGroupTest, ValueExchangeAndNotification)
 {

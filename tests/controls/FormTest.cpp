@@ -15,7 +15,7 @@
 namespace dotarix::test {
 namespace {
 
-class FormTest : public ControlsTest {};
+class FormTest : public ControlsTest { };
 
 class TSampleForm : public TNaxForm {
 public:
@@ -89,10 +89,11 @@ TEST_F(FormTest, VisibleWalkSkipsHiddenSheetsAndStopsOnAResult)
 {
     SampleForm sample;
     ControlList visited;
-    sample.form->ForEachVisibleControl(sample.form, visited, [](TNaxForm*, QWidget* control, ControlList& list) {
-        list.append(control);
-        return 0;
-    });
+    sample.form->ForEachVisibleControl(
+        sample.form, visited, [](TNaxForm*, QWidget* control, ControlList& list) {
+            list.append(control);
+            return 0;
+        });
     EXPECT_TRUE(visited.contains(sample.edit));
     EXPECT_TRUE(visited.contains(sample.radio));
     EXPECT_FALSE(visited.contains(sample.hiddenEdit));
@@ -102,10 +103,11 @@ TEST_F(FormTest, VisibleWalkSkipsHiddenSheetsAndStopsOnAResult)
 
     sample.edit->hide();
     ControlList none;
-    const int result = sample.form->ForEachVisibleControl(sample.form, none, [&](TNaxForm*, QWidget* control, ControlList&) {
-        EXPECT_NE(control, sample.edit);
-        return control == sample.radio ? 42 : 0;
-    });
+    const int result = sample.form->ForEachVisibleControl(
+        sample.form, none, [&](TNaxForm*, QWidget* control, ControlList&) {
+            EXPECT_NE(control, sample.edit);
+            return control == sample.radio ? 42 : 0;
+        });
     EXPECT_EQ(result, 42);
 }
 
@@ -247,7 +249,7 @@ TEST_F(FormTest, HelpGoesToTheNearestContextOrTheFormsHandler)
     SetHelpHandler(previous);
 }
 
-class EditTest : public ControlsTest {};
+class EditTest : public ControlsTest { };
 
 TEST_F(EditTest, DisabledEditStaysReadableInGreyAndIgnoresClicks)
 {

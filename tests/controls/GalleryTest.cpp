@@ -23,7 +23,7 @@ namespace {
 
 // Lays out one of each control in its normal, required, read-only and disabled state
 // and saves the picture, so the look can be judged by eye.
-class GalleryTest : public ControlsTest {};
+class GalleryTest : public ControlsTest { };
 
 enum class Look { Normal, Required, ReadOnly, Disabled };
 
@@ -60,8 +60,8 @@ TEST_F(GalleryTest, SavesOneOfEachControlInEveryState)
     auto* layout = new QGridLayout(form);
     layout->setHorizontalSpacing(12);
     layout->setVerticalSpacing(8);
-    const QStringList states { QStringLiteral("Běžný"), QStringLiteral("Povinný"), QStringLiteral("Jen pro čtení"),
-        QStringLiteral("Nepřístupný") };
+    const QStringList states { QStringLiteral("Běžný"), QStringLiteral("Povinný"),
+        QStringLiteral("Jen pro čtení"), QStringLiteral("Nepřístupný") };
     for (int column = 0; column < states.size(); ++column) {
         auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(states.at(column)), form);
         layout->addWidget(title, 0, column + 1);
@@ -140,7 +140,8 @@ TEST_F(GalleryTest, SavesOneOfEachControlInEveryState)
 
     layout->addWidget(new QLabel(QStringLiteral("Stavy zaškrtávátka"), form), row, 0);
     const TNaxCheckState checkStates[] = { NaxCheck::cbChecked, NaxCheck::cbUnchecked, NaxCheck::cbGrayed };
-    const TImageType images[] = { NaxCheck::itHookWithShadowBlue, NaxCheck::itCrossStandartRed, NaxCheck::itEnquiryCharacter };
+    const TImageType images[]
+        = { NaxCheck::itHookWithShadowBlue, NaxCheck::itCrossStandartRed, NaxCheck::itEnquiryCharacter };
     for (int i = 0; i < 3; ++i) {
         auto* box = new TNaxCheckBox(QStringLiteral("Stav %1").arg(i + 1), form);
         box->SetAllowGrayed(true);
@@ -155,7 +156,8 @@ TEST_F(GalleryTest, SavesOneOfEachControlInEveryState)
 
     auto* radio = new TNaxRadioGroup(form);
     radio->setTitle(QStringLiteral("Typ žadatele"));
-    radio->SetItems({ QStringLiteral("Obec"), QStringLiteral("Kraj"), QStringLiteral("Nezisková organizace") });
+    radio->SetItems(
+        { QStringLiteral("Obec"), QStringLiteral("Kraj"), QStringLiteral("Nezisková organizace") });
     radio->SetItemIndex(0);
     layout->addWidget(new QLabel(QStringLiteral("TNaxRadioGroup"), form), row, 0);
     layout->addWidget(radio, row, 1);
@@ -198,7 +200,8 @@ TEST_F(GalleryTest, SavesOneOfEachControlInEveryState)
     Flush();
     const QPixmap picture = form->grab();
     ASSERT_FALSE(picture.isNull());
-    const QString buildRoot = QDir(QStringLiteral(DOTARIX_INSTALL_TREE)).absoluteFilePath(QStringLiteral(".."));
+    const QString buildRoot
+        = QDir(QStringLiteral(DOTARIX_INSTALL_TREE)).absoluteFilePath(QStringLiteral(".."));
     EXPECT_TRUE(picture.save(QDir(buildRoot).absoluteFilePath(QStringLiteral("controls-gallery.png"))));
     EXPECT_TRUE(picture.save(QStringLiteral("/tmp/controls-gallery.png")));
     delete form;

@@ -60,7 +60,8 @@ protected:
     void ClickTitle(int column)
     {
         QHeaderView* header = grid_->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
     std::unique_ptr<Dataset> dataset_;
@@ -129,8 +130,8 @@ TEST_F(GridTest, MultiSelectionSurvivesAResort)
 TEST_F(GridTest, WheelAndRowsFollowTheDataset)
 {
     EXPECT_EQ(grid_->currentIndex().row(), 0);
-    QWheelEvent down(QPointF(50, 50), grid_->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(50, 50), grid_->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid_->viewport(), &down);
     EXPECT_EQ(dataset_->RecNo(), 2);
     EXPECT_EQ(grid_->currentIndex().row(), 1);
@@ -144,7 +145,8 @@ TEST_F(GridTest, StripesEveryEvenRecord)
 {
     EXPECT_FALSE(grid_->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(grid_->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xEC, 0xED, 0xFF));
-    EXPECT_EQ(grid_->model()->index(2, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(grid_->model()->index(2, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>()
+            & Qt::AlignHorizontal_Mask,
         Qt::AlignRight);
 }
 
@@ -289,7 +291,7 @@ TEST_F(LookupTest, ClosedOrMissingListIsHarmless)
     EXPECT_TRUE(lookup_.Text().isEmpty());
 }
 
-class CheckBoxGridTest : public ControlsTest {};
+class CheckBoxGridTest : public ControlsTest { };
 
 TEST_F(CheckBoxGridTest, CellsCycleOnlyWhereEnabled)
 {

@@ -10,7 +10,7 @@
 namespace dotarix::test {
 namespace {
 
-class MaskEditTest : public ControlsTest {};
+class MaskEditTest : public ControlsTest { };
 
 TEST_F(MaskEditTest, DefinitionMasksTranslate)
 {
@@ -123,7 +123,7 @@ TEST_F(MaskEditTest, LeavingChecksTheInput)
     EXPECT_EQ(prompts_.Calls().size(), 1);
 }
 
-class MemoTest : public ControlsTest {};
+class MemoTest : public ControlsTest { };
 
 TEST_F(MemoTest, KeysAndLineBreaks)
 {
@@ -162,15 +162,20 @@ TEST_F(MemoTest, MaxLengthLimitsTypingAndPasting)
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcde"));
 }
 
-class PromptsTest : public ::testing::Test {};
+class PromptsTest : public ::testing::Test { };
 
 TEST_F(PromptsTest, ScriptedAnswersComeInOrderAndCallsAreRecorded)
 {
     ScriptedPrompts prompts;
-    prompts.AnswerButton(PromptButton::No).AnswerText(QStringLiteral("Žádost 1")).AnswerText(std::nullopt).AnswerColor(0xFFFFC1);
+    prompts.AnswerButton(PromptButton::No)
+        .AnswerText(QStringLiteral("Žádost 1"))
+        .AnswerText(std::nullopt)
+        .AnswerColor(0xFFFFC1);
     EXPECT_FALSE(prompts.Confirm(QStringLiteral("Dotaz"), QStringLiteral("Uložit?")));
-    EXPECT_EQ(prompts.InputBox(QStringLiteral("Nová"), QStringLiteral("Název"), QString()), QStringLiteral("Žádost 1"));
-    EXPECT_FALSE(prompts.OpenFile(QStringLiteral("Otevřít"), QStringLiteral("/tmp"), QStringLiteral("Žádosti (*.zad)")));
+    EXPECT_EQ(prompts.InputBox(QStringLiteral("Nová"), QStringLiteral("Název"), QString()),
+        QStringLiteral("Žádost 1"));
+    EXPECT_FALSE(prompts.OpenFile(
+        QStringLiteral("Otevřít"), QStringLiteral("/tmp"), QStringLiteral("Žádosti (*.zad)")));
     EXPECT_EQ(prompts.ChooseColor(QStringLiteral("Barva"), 0), std::optional<PromptColor>(0xFFFFC1));
     ASSERT_EQ(prompts.Calls().size(), 4);
     EXPECT_EQ(prompts.Calls().at(0).kind, PromptKind::MessageBox);

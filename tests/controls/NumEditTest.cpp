@@ -234,7 +234,8 @@ TEST_F(NumEditTest, OutOfRangeValueRaisesWithTheMessageAndKeepsTheText)
         edit_.SetValue(1000.5);
         FAIL() << "no error";
     } catch (const ENaxEditError& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Invalid numeric value\rNejvětší povolená hodnota je 1000,00."));
+        EXPECT_EQ(
+            error.Message(), QStringLiteral("Invalid numeric value\rNejvětší povolená hodnota je 1000,00."));
     }
     EXPECT_EQ(edit_.text(), QStringLiteral("50,00"));
     EXPECT_THROW(edit_.SetDBValue(QVariant(2.5)), ENaxEditError);
@@ -251,7 +252,8 @@ TEST_F(NumEditTest, MessageBoxModeWarnsAndShowsTheValue)
     ASSERT_EQ(prompts_.Calls().size(), 1);
     EXPECT_EQ(prompts_.LastCall().caption, QStringLiteral("Warning"));
     EXPECT_EQ(prompts_.LastCall().icon, PromptIcon::Warning);
-    EXPECT_EQ(prompts_.LastCall().text, QStringLiteral("Invalid numeric value\rNejmenší povolená hodnota je -5,50."));
+    EXPECT_EQ(prompts_.LastCall().text,
+        QStringLiteral("Invalid numeric value\rNejmenší povolená hodnota je -5,50."));
     EXPECT_EQ(edit_.text(), QStringLiteral("-7"));
 }
 
@@ -306,7 +308,8 @@ TEST_F(NumEditTest, LeavingOutOfRangeReportsAndTakesTheFocusBack)
     Flush();
     ASSERT_EQ(prompts_.Calls().size(), 1);
     EXPECT_EQ(prompts_.LastCall().icon, PromptIcon::Error);
-    EXPECT_EQ(prompts_.LastCall().text, QStringLiteral("Invalid numeric value\rNejvětší povolená hodnota je 10,00."));
+    EXPECT_EQ(prompts_.LastCall().text,
+        QStringLiteral("Invalid numeric value\rNejvětší povolená hodnota je 10,00."));
     EXPECT_TRUE(edit->hasFocus());
 }
 
