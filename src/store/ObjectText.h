@@ -30,8 +30,10 @@ namespace dotarix {
 //   case) make a single, a currency (at most four decimals, kept exactly) or a date. Non-finite
 //   floats are written +Inf, -Inf and +NaN.
 // - True, False, nil and Null (the empty value, not allowed inside lists) are keywords in
-//   value position; any other identifier, dotted ones included, is an identifier value.
-// - Names, class names and set elements that are not identifiers may be written as strings.
+//   value position; any other identifier, dotted ones included, is an identifier value (so an
+//   identifier value spelled like one of the four cannot be written).
+// - Names, class names and set elements that are not identifiers may be written as strings;
+//   the printer does so, and also for object and class names spelled like a keyword.
 // - `//` starts a comment that runs to the end of the line.
 //
 // Text files are UTF-8. PrintObjectText writes the canonical form, which parses back to the

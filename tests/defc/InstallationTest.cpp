@@ -1,5 +1,8 @@
 #include "DefcTestSupport.h"
 
+#include "defc/CodeListCsv.h"
+#include "defc/Manifest.h"
+#include "engines/dataset/Dataset.h"
 #include "store/ProgrammeConfigurationLoader.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
@@ -85,4 +88,34 @@ TEST(Installation, TemplateAndFontsAreLaidOut)
             ReadBytes(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty/") + font))
             << font.toStdString();
     }
+}
+
+// Every installed code-list file holds exactly its manifest's tables, and each table prints
+// back as its source (blob cells written as file references print as base64 instead).
+TEST(Installation, CodeListFilesPrintBackAsTheirSources)
+{
+    QDirIterator it(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes"),
+        { QStringLiteral("StaticData.manifest") }, QDir::Files, QDirIterator::Subdirectories);
+    int compared = 0;
+    while (it.hasNext()) {
+        const QString manifest = it.next();
+        const QString family = QFileInfo(manifest).absoluteDir().dirName();
+        for (const defc::ManifestSection& section : defc::ReadManifest(manifest)) {
+            const QString installed = kInstallTree + u'/' + family + u'/' + section.fileName;
+            SCOPED_TRACE(installed.toStdString());
+            TNaxClientDatasetList list;
+            ASSERT_NO_THROW(list.LoadFromFile(installed));
+            ASSERT_EQ(list.Count(), section.csvFiles.size());
+            for (int i = 0; i < list.Count(); ++i) {
+                const QString source
+                    = ReadText(section.csvFiles[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                EXPECT_EQ(list.Names(i), QFileInfo(section.csvFiles[i]).completeBaseName());
+                if (source.contains(QStringLiteral(",file:")))
+                    continue;
+                EXPECT_EQ(defc::DatasetToCsv(*list.Items(i)), source) << section.csvFiles[i].toStdString();
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
