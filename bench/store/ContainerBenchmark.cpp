@@ -59,7 +59,7 @@ struct Fixture {
         defs.Add(QStringLiteral("ELIGIBLE"), FieldType::Boolean);
         rows->CreateDataSet();
         for (int i = 1; i <= 200000; ++i)
-            rows->AppendRecord({ i, text(40), text(40), random.bounded(1000000) / 100.0,
+            rows->AppendRecord({ i, text(55), text(55), random.bounded(1000000) / 100.0,
                 random.generateDouble(), QDate(2005, 1, 1).addDays(i % 700), i % 3 == 0 });
 
         for (int i = 0; i < list.Count(); ++i) {

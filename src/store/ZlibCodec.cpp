@@ -12,6 +12,8 @@ namespace {
 
 // Compressed bytes move through a buffer of this size.
 constexpr qint64 kChunk = 61440;
+// Typical expansion of deflated packets; larger ones grow from there.
+constexpr qint64 kFirstGuessRatio = 8;
 // zlib counts in 32-bit units; larger inputs are fed in slices.
 constexpr qint64 kMaxSlice = 1 << 30;
 
@@ -76,8 +78,11 @@ QByteArray ZlibDecompress(QByteArrayView compressed, qint64 declaredSize)
             offset += slice;
         }
         if (produced == result.size()) {
-            // Grow with the output actually produced, never straight to the declared size.
-            const qint64 grown = std::min(limit, std::max<qint64>(kChunk, result.size() * 2));
+            // The first allocation is bounded by the compressed bytes really present, later ones
+            // grow with the output actually produced: never straight to the declared size.
+            const qint64 grown = result.isEmpty()
+                ? std::min(limit, std::max<qint64>(kChunk, compressed.size() * kFirstGuessRatio))
+                : std::min(limit, result.size() * 2);
             result.resize(grown);
         }
         const qint64 room = std::min<qint64>(result.size() - produced, kMaxSlice);
