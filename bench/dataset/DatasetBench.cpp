@@ -46,8 +46,8 @@ Table& RowTable()
             const int subject = int(random() % 5) + 1;
             const QString name = QStringLiteral("Účastník projektu č. %1").arg(random() % 100000);
             const QDate date = QDate(2005, 1, 1).addDays(int(random() % 1000));
-            t->dataset.AppendRecord({i, type, subject, name, double(random() % 1000000) / 100, date});
-            t->rows.push_back({i, type, subject, name, qint64(random() % 100000000), date});
+            t->dataset.AppendRecord({ i, type, subject, name, double(random() % 1000000) / 100, date });
+            t->rows.push_back({ i, type, subject, name, qint64(random() % 100000000), date });
         }
         t->dataset.EnableControls();
         return t;
@@ -68,7 +68,7 @@ Dataset& BlobTable()
             QByteArray blob(1 << 20, Qt::Uninitialized);
             for (int j = 0; j < blob.size(); ++j)
                 blob[j] = char(j % 2 ? random() & 0xff : j & 0x0f);
-            ds->AppendRecord({i, blob});
+            ds->AppendRecord({ i, blob });
         }
         return ds;
     }();
@@ -100,8 +100,8 @@ void FilterHandLoop(benchmark::State& state)
         for (const auto& row : rows) {
             const QVariant& type = row[1];
             const QVariant& subject = row[2];
-            if (type.isValid() && *static_cast<const QString*>(type.constData()) == wanted && subject.isValid()
-                && *static_cast<const int*>(subject.constData()) == 1)
+            if (type.isValid() && *static_cast<const QString*>(type.constData()) == wanted
+                && subject.isValid() && *static_cast<const int*>(subject.constData()) == 1)
                 view.push_back(&row);
         }
         benchmark::DoNotOptimize(view.size());
@@ -149,7 +149,10 @@ void LoadRows(benchmark::State& state)
 }
 BENCHMARK(LoadRows)->Unit(benchmark::kMillisecond);
 
-void MemcpyRows(benchmark::State& state) { Memcpy(state, RowTable().dataset.SaveToPacket().size()); }
+void MemcpyRows(benchmark::State& state)
+{
+    Memcpy(state, RowTable().dataset.SaveToPacket().size());
+}
 BENCHMARK(MemcpyRows)->Unit(benchmark::kMillisecond);
 
 QByteArray Compress(const QByteArray& packet)
@@ -157,7 +160,7 @@ QByteArray Compress(const QByteArray& packet)
     uLongf size = compressBound(uLong(packet.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packet.constData()),
-              uLong(packet.size()), 1);
+        uLong(packet.size()), 1);
     out.resize(qsizetype(size));
     return out;
 }
@@ -206,7 +209,10 @@ void LoadBlobs(benchmark::State& state)
 }
 BENCHMARK(LoadBlobs)->Unit(benchmark::kMillisecond);
 
-void MemcpyBlobs(benchmark::State& state) { Memcpy(state, BlobTable().SaveToPacket().size()); }
+void MemcpyBlobs(benchmark::State& state)
+{
+    Memcpy(state, BlobTable().SaveToPacket().size());
+}
 BENCHMARK(MemcpyBlobs)->Unit(benchmark::kMillisecond);
 
 void SaveAndCompressBlobs(benchmark::State& state)

@@ -26,9 +26,11 @@ dotarix::Dataset& FilterTable()
         defs.Add("L", dotarix::FieldType::LargeInt);
         defs.Add("F", dotarix::FieldType::Float);
         ds->CreateDataSet();
-        ds->AppendRecord({1, "S", "Akce 1", 10.5, true, QDate(2005, 1, 1), QDateTime(QDate(2005, 1, 1), QTime(8, 0)), 5, 1.5});
-        ds->AppendRecord({2, "J", "Praha", QVariant(), false, QVariant(), QVariant(), QVariant(), -0.0});
-        ds->AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        ds->AppendRecord({ 1, "S", "Akce 1", 10.5, true, QDate(2005, 1, 1),
+            QDateTime(QDate(2005, 1, 1), QTime(8, 0)), 5, 1.5 });
+        ds->AppendRecord({ 2, "J", "Praha", QVariant(), false, QVariant(), QVariant(), QVariant(), -0.0 });
+        ds->AppendRecord({ QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+            QVariant(), QVariant() });
         return ds;
     }();
     return *table;
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
     static char name[] = "fuzz_dataset_packet";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QCoreApplication app(argc, argv);
     if (size == 0)
         return 0;

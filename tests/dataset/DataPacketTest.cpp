@@ -19,7 +19,7 @@ std::unique_ptr<Dataset> MakeEveryType()
     defs.Add("I", FieldType::Integer);
     defs.Add("L", FieldType::LargeInt);
     defs.Add("F", FieldType::Float);
-    FieldDef bcd{"C", FieldType::BCD};
+    FieldDef bcd { "C", FieldType::BCD };
     bcd.precision = 18;
     defs.Add(bcd);
     defs.Add("B", FieldType::Boolean);
@@ -28,14 +28,14 @@ std::unique_ptr<Dataset> MakeEveryType()
     defs.Add("DT", FieldType::DateTime);
     defs.Add("BL", FieldType::Blob);
     ds->CreateDataSet();
-    ds->AppendRecord({"Žluťoučký kůň", QString("řádek 1\r\nřádek 2 – ěščřžýáíé"), -2147483647 - 1,
-                      qint64(-9223372036854775807LL - 1), 3.141592653589793, 123456.7891, true, QDate(1899, 12, 29),
-                      QTime(23, 59, 59, 999), QDateTime(QDate(2005, 12, 31), QTime(13, 45, 10, 5)),
-                      QByteArray("\x00\xff\x10", 3)});
+    ds->AppendRecord({ "Žluťoučký kůň", QString("řádek 1\r\nřádek 2 – ěščřžýáíé"), -2147483647 - 1,
+        qint64(-9223372036854775807LL - 1), 3.141592653589793, 123456.7891, true, QDate(1899, 12, 29),
+        QTime(23, 59, 59, 999), QDateTime(QDate(2005, 12, 31), QTime(13, 45, 10, 5)),
+        QByteArray("\x00\xff\x10", 3) });
     const QVariant null;
-    ds->AppendRecord({"", null, null, null, null, null, null, null, null, null, null});
-    ds->AppendRecord({"x", QString(), 2147483647, qint64(9223372036854775807LL), -0.0, -0.0001, false,
-                      QDate(9999, 12, 31), QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0)), QByteArray()});
+    ds->AppendRecord({ "", null, null, null, null, null, null, null, null, null, null });
+    ds->AppendRecord({ "x", QString(), 2147483647, qint64(9223372036854775807LL), -0.0, -0.0001, false,
+        QDate(9999, 12, 31), QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0)), QByteArray() });
     return ds;
 }
 
@@ -96,8 +96,9 @@ TEST(DataPacket, CalculatedAndLookupDefinitionsOfTheTargetSurvive)
 {
     auto source = testing::MakeAddresses();
     Dataset target;
-    target.FieldDefs().Add(FieldDef{"CALC", FieldType::Integer, 0, false, 0, FieldKind::Calculated});
-    target.SetOnCalcFields([](Dataset& d) { d.FieldByName("CALC")->SetValue(d.FieldByName("ID_ADDRESS")->AsInteger() + 100); });
+    target.FieldDefs().Add(FieldDef { "CALC", FieldType::Integer, 0, false, 0, FieldKind::Calculated });
+    target.SetOnCalcFields(
+        [](Dataset& d) { d.FieldByName("CALC")->SetValue(d.FieldByName("ID_ADDRESS")->AsInteger() + 100); });
     target.LoadFromPacket(source->SaveToPacket());
     EXPECT_EQ(target.FieldByName("CALC")->AsInteger(), 101);
     EXPECT_EQ(target.FieldCount(), source->FieldCount() + 1);
@@ -113,15 +114,27 @@ TEST(DataPacket, GoldenBytesOfASmallPacket)
     ds.FieldDefs().Add("ID", FieldType::Integer);
     ds.FieldDefs().Add("N", FieldType::String, 3);
     ds.CreateDataSet();
-    ds.AppendRecord({5, QVariant()});
-    const QByteArray expected = QByteArray::fromHex(
-        "44584450" "0100" "0000"                       // magic, version 1, flags
-        "02000000"                                     // 2 fields
-        "03" "00" "00000000" "00000000" "02000000" "49004400" // Integer ID
-        "01" "00" "03000000" "00000000" "01000000" "4e00"     // String(3) N
-        "00000000"                                     // no indexes
-        "01000000"                                     // 1 record
-        "02" "05000000");                              // N is Null; ID = 5
+    ds.AppendRecord({ 5, QVariant() });
+    const QByteArray expected = QByteArray::fromHex("44584450"
+                                                    "0100"
+                                                    "0000" // magic, version 1, flags
+                                                    "02000000" // 2 fields
+                                                    "03"
+                                                    "00"
+                                                    "00000000"
+                                                    "00000000"
+                                                    "02000000"
+                                                    "49004400" // Integer ID
+                                                    "01"
+                                                    "00"
+                                                    "03000000"
+                                                    "00000000"
+                                                    "01000000"
+                                                    "4e00" // String(3) N
+                                                    "00000000" // no indexes
+                                                    "01000000" // 1 record
+                                                    "02"
+                                                    "05000000"); // N is Null; ID = 5
     EXPECT_EQ(ds.SaveToPacket().toHex(), expected.toHex());
 }
 
@@ -133,8 +146,8 @@ QByteArray SmallPacket()
     ds.FieldDefs().Add("OK", FieldType::Boolean);
     ds.CreateDataSet();
     ds.AddIndex("DEFAULT_ORDER", "ID");
-    ds.AppendRecord({1, "Čj", true});
-    ds.AppendRecord({2, QVariant(), false});
+    ds.AppendRecord({ 1, "Čj", true });
+    ds.AppendRecord({ 2, QVariant(), false });
     return ds.SaveToPacket();
 }
 
@@ -164,12 +177,15 @@ struct DamageCase {
     const char* reason;
 };
 
-void PutU32(QByteArray& bytes, qsizetype at, quint32 value) { qToLittleEndian(value, bytes.data() + at); }
+void PutU32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
 
 // Header 12, fields ID/NAME/OK 18 + 22 + 18, index count 4, index DEFAULT_ORDER on ID 46.
 constexpr qsizetype kRecordCountOffset = 120;
 
-class DamagedPackets : public ::testing::TestWithParam<DamageCase> {};
+class DamagedPackets : public ::testing::TestWithParam<DamageCase> { };
 
 TEST_P(DamagedPackets, AreRefusedWithAReason)
 {
@@ -180,7 +196,8 @@ TEST_P(DamagedPackets, AreRefusedWithAReason)
         ds.LoadFromPacket(packet);
         FAIL() << GetParam().name;
     } catch (const DatasetError& e) {
-        EXPECT_EQ(e.Message(), QString::fromUtf8("Poškozený datový paket: ") + QString::fromUtf8(GetParam().reason))
+        EXPECT_EQ(
+            e.Message(), QString::fromUtf8("Poškozený datový paket: ") + QString::fromUtf8(GetParam().reason))
             << GetParam().name;
     }
     EXPECT_FALSE(ds.Active());
@@ -188,26 +205,30 @@ TEST_P(DamagedPackets, AreRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedPackets,
     ::testing::Values(
-        DamageCase{"wrong magic", [](QByteArray& p) { p[0] = 'X'; }, "chybí značka datového paketu"},
-        DamageCase{"newer version", [](QByteArray& p) { p[4] = 2; }, "verze 2 je novější než podporovaná verze 1"},
-        DamageCase{"version 0", [](QByteArray& p) { p[4] = 0; }, "neplatná verze 0"},
-        DamageCase{"unknown flags", [](QByteArray& p) { p[6] = 1; }, "neznámé příznaky"},
-        DamageCase{"huge field count", [](QByteArray& p) { PutU32(p, 8, 0xFFFFFFFFu); },
-                   "počet polí neodpovídá délce dat"},
-        DamageCase{"unknown type", [](QByteArray& p) { p[12] = 12; }, "neznámý typ pole 12"},
-        DamageCase{"type zero", [](QByteArray& p) { p[12] = 0; }, "neznámý typ pole 0"},
-        DamageCase{"field flags", [](QByteArray& p) { p[13] = 4; }, "neznámé příznaky pole"},
-        DamageCase{"negative size", [](QByteArray& p) { PutU32(p, 14, 0xFFFFFFFFu); }, "záporná velikost pole"},
-        DamageCase{"huge name", [](QByteArray& p) { PutU32(p, 22, 0x7FFFFFFFu); }, "neočekávaný konec dat"},
-        DamageCase{"huge record count", [](QByteArray& p) { PutU32(p, kRecordCountOffset, 0x10000000u); },
-                   "počet záznamů neodpovídá délce dat"},
-        DamageCase{"record count too small", [](QByteArray& p) { PutU32(p, kRecordCountOffset, 1); },
-                   "data pokračují za koncem paketu"},
-        DamageCase{"trailing byte", [](QByteArray& p) { p.append('\0'); }, "data pokračují za koncem paketu"},
-        DamageCase{"null bits beyond the fields", [](QByteArray& p) { p[kRecordCountOffset + 4] = char(0x08); },
-                   "neplatná mapa prázdných hodnot"},
-        DamageCase{"boolean out of range", [](QByteArray& p) { p[p.size() - 1] = 7; },
-                   "neplatná logická hodnota"}));
+        DamageCase { "wrong magic", [](QByteArray& p) { p[0] = 'X'; }, "chybí značka datového paketu" },
+        DamageCase {
+            "newer version", [](QByteArray& p) { p[4] = 2; }, "verze 2 je novější než podporovaná verze 1" },
+        DamageCase { "version 0", [](QByteArray& p) { p[4] = 0; }, "neplatná verze 0" },
+        DamageCase { "unknown flags", [](QByteArray& p) { p[6] = 1; }, "neznámé příznaky" },
+        DamageCase { "huge field count", [](QByteArray& p) { PutU32(p, 8, 0xFFFFFFFFu); },
+            "počet polí neodpovídá délce dat" },
+        DamageCase { "unknown type", [](QByteArray& p) { p[12] = 12; }, "neznámý typ pole 12" },
+        DamageCase { "type zero", [](QByteArray& p) { p[12] = 0; }, "neznámý typ pole 0" },
+        DamageCase { "field flags", [](QByteArray& p) { p[13] = 4; }, "neznámé příznaky pole" },
+        DamageCase {
+            "negative size", [](QByteArray& p) { PutU32(p, 14, 0xFFFFFFFFu); }, "záporná velikost pole" },
+        DamageCase {
+            "huge name", [](QByteArray& p) { PutU32(p, 22, 0x7FFFFFFFu); }, "neočekávaný konec dat" },
+        DamageCase { "huge record count", [](QByteArray& p) { PutU32(p, kRecordCountOffset, 0x10000000u); },
+            "počet záznamů neodpovídá délce dat" },
+        DamageCase { "record count too small", [](QByteArray& p) { PutU32(p, kRecordCountOffset, 1); },
+            "data pokračují za koncem paketu" },
+        DamageCase {
+            "trailing byte", [](QByteArray& p) { p.append('\0'); }, "data pokračují za koncem paketu" },
+        DamageCase { "null bits beyond the fields",
+            [](QByteArray& p) { p[kRecordCountOffset + 4] = char(0x08); }, "neplatná mapa prázdných hodnot" },
+        DamageCase { "boolean out of range", [](QByteArray& p) { p[p.size() - 1] = 7; },
+            "neplatná logická hodnota" }));
 
 TEST(DataPacket, DuplicateFieldNamesAndUnknownIndexFieldsAreRefused)
 {
@@ -232,7 +253,8 @@ TEST(DataPacket, DuplicateFieldNamesAndUnknownIndexFieldsAreRefused)
         target.LoadFromPacket(unknownIndexField);
         FAIL();
     } catch (const DatasetError& e) {
-        EXPECT_EQ(e.Message(), QString::fromUtf8("Poškozený datový paket: index 'IX' uvádí neznámé pole 'CB'"));
+        EXPECT_EQ(
+            e.Message(), QString::fromUtf8("Poškozený datový paket: index 'IX' uvádí neznámé pole 'CB'"));
     }
 }
 
@@ -241,7 +263,7 @@ TEST(DataPacket, BadDateAndTimeValuesAreRefused)
     Dataset ds;
     ds.FieldDefs().Add("T", FieldType::Time);
     ds.CreateDataSet();
-    ds.AppendRecord({QTime(1, 0)});
+    ds.AppendRecord({ QTime(1, 0) });
     QByteArray packet = ds.SaveToPacket();
     PutU32(packet, packet.size() - 4, 86400000);
     Dataset target;

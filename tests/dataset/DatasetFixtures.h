@@ -8,7 +8,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace dotarix::testing {
 
@@ -28,11 +31,11 @@ inline std::unique_ptr<Dataset> MakeAddresses()
     defs.Add(QStringLiteral("ID_PAYMENT_APPLICATION"), FieldType::Integer);
     ds->CreateDataSet();
     const QVariant null;
-    ds->AppendRecord({1, "S", 1, "Akce 1", true, QDate(2005, 1, 1), 10.5, null});
-    ds->AppendRecord({2, "J", 1, "Praha", false, QDate(2005, 6, 30), 20, 7});
-    ds->AppendRecord({3, "S", 2, "Brno", null, null, null, null});
-    ds->AppendRecord({4, "P", 1, "pražská", true, QDate(2006, 12, 31), -1.25, 7});
-    ds->AppendRecord({5, "S", 1, "Ostrava", true, QDate(2004, 3, 15), 0, null});
+    ds->AppendRecord({ 1, "S", 1, "Akce 1", true, QDate(2005, 1, 1), 10.5, null });
+    ds->AppendRecord({ 2, "J", 1, "Praha", false, QDate(2005, 6, 30), 20, 7 });
+    ds->AppendRecord({ 3, "S", 2, "Brno", null, null, null, null });
+    ds->AppendRecord({ 4, "P", 1, "pražská", true, QDate(2006, 12, 31), -1.25, 7 });
+    ds->AppendRecord({ 5, "S", 1, "Ostrava", true, QDate(2004, 3, 15), 0, null });
     ds->First();
     return ds;
 }
@@ -43,7 +46,8 @@ inline QStringList Column(Dataset& ds, const QString& field)
     QStringList values;
     const Bookmark where = ds.GetBookmark();
     for (ds.First(); !ds.Eof(); ds.Next())
-        values.append(ds.FieldByName(field)->IsNull() ? QStringLiteral("<null>") : ds.FieldByName(field)->AsString());
+        values.append(
+            ds.FieldByName(field)->IsNull() ? QStringLiteral("<null>") : ds.FieldByName(field)->AsString());
     if (ds.BookmarkValid(where))
         ds.GotoBookmark(where);
     return values;
@@ -52,8 +56,7 @@ inline QStringList Column(Dataset& ds, const QString& field)
 // Counts emissions of a signal (QtTest is kept out of these tests).
 class SignalCounter {
 public:
-    template <typename Sender, typename Signal>
-    SignalCounter(Sender* sender, Signal signal)
+    template <typename Sender, typename Signal> SignalCounter(Sender* sender, Signal signal)
     {
         connection_ = QObject::connect(sender, signal, [this] { ++count_; });
     }

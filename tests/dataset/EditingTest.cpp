@@ -17,7 +17,7 @@ std::unique_ptr<Dataset> MakeNumbers(int count)
     ds->FieldDefs().Add("NAME", FieldType::String, 20);
     ds->CreateDataSet();
     for (int i = 1; i <= count; ++i)
-        ds->AppendRecord({i, QStringLiteral("N%1").arg(i)});
+        ds->AppendRecord({ i, QStringLiteral("N%1").arg(i) });
     ds->First();
     return ds;
 }
@@ -80,7 +80,7 @@ TEST(Editing, ManyInsertsAtOnePlaceKeepTheirOrder)
     // Each insert halves the gap before the current record until it runs out.
     auto ds = MakeNumbers(2);
     ds->Last();
-    QStringList expected{"1"};
+    QStringList expected { "1" };
     for (int i = 100; i < 180; ++i) {
         ds->Insert();
         ds->FieldByName("ID")->SetValue(i);
@@ -237,7 +237,7 @@ TEST(Bookmarks, SurviveResortingAndFilteringOfOtherRows)
 TEST(Searching, LocateWithOptionsAndSeveralFields)
 {
     auto ds = MakeAddresses();
-    EXPECT_TRUE(ds->Locate("TYPE;ID_SUBJECT", QVariantList{"S", 2}));
+    EXPECT_TRUE(ds->Locate("TYPE;ID_SUBJECT", QVariantList { "S", 2 }));
     EXPECT_EQ(ds->FieldByName("ID_ADDRESS")->AsInteger(), 3);
     EXPECT_FALSE(ds->Locate("NAME", "praha"));
     EXPECT_EQ(ds->FieldByName("ID_ADDRESS")->AsInteger(), 3); // failure leaves the cursor
@@ -261,8 +261,8 @@ TEST(Searching, LookupDoesNotMoveTheCursor)
     auto ds = MakeAddresses();
     ds->SetRecNo(2);
     EXPECT_EQ(ds->Lookup("ID_ADDRESS", 4, "NAME"), QVariant("pražská"));
-    EXPECT_EQ(ds->Lookup("TYPE;ID_SUBJECT", QVariantList{"S", 2}, "ID_ADDRESS;NAME"),
-              QVariant(QVariantList{3, "Brno"}));
+    EXPECT_EQ(ds->Lookup("TYPE;ID_SUBJECT", QVariantList { "S", 2 }, "ID_ADDRESS;NAME"),
+        QVariant(QVariantList { 3, "Brno" }));
     EXPECT_FALSE(ds->Lookup("ID_ADDRESS", 42, "NAME").isValid());
     EXPECT_EQ(ds->RecNo(), 2);
 }
@@ -320,7 +320,7 @@ TEST(Notifications, FieldChangesAndStatesAreReported)
     ds->FieldByName("NAME")->SetValue("y");
     ds->Post();
     EXPECT_EQ(state.count(), 2);
-    EXPECT_EQ(changed, QList<Field*>{ds->FieldByName("NAME")});
+    EXPECT_EQ(changed, QList<Field*> { ds->FieldByName("NAME") });
 }
 
 TEST(Notifications, ExceptionFromBeforePostStopsThePost)

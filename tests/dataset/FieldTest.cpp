@@ -33,7 +33,7 @@ struct ConversionCase {
     const char* text; // what AsString() gives afterwards
 };
 
-class Conversions : public ::testing::TestWithParam<ConversionCase> {};
+class Conversions : public ::testing::TestWithParam<ConversionCase> { };
 
 TEST_P(Conversions, StoreAndReadBack)
 {
@@ -46,45 +46,43 @@ TEST_P(Conversions, StoreAndReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Conversions,
-    ::testing::Values(
-        ConversionCase{"S", QString("abcdefgh"), QString("abcde"), "abcde"},
-        ConversionCase{"S", 42, QString("42"), "42"},
-        ConversionCase{"S", 1.5, QString("1,5"), "1,5"},
-        ConversionCase{"M", QDate(2005, 12, 31), QString("31.12.2005"), "31.12.2005"},
-        ConversionCase{"S", QDate(2005, 12, 31), QString("31.12"), "31.12"},
-        ConversionCase{"S", QString(""), QString(""), ""},
-        ConversionCase{"M", QString("Žluťoučký kůň úpěl ďábelské ódy"), QString("Žluťoučký kůň úpěl ďábelské ódy"),
-                       "Žluťoučký kůň úpěl ďábelské ódy"},
-        ConversionCase{"I", QString(" 1 234 "), 1234, "1234"},
-        ConversionCase{"I", QString("-7"), -7, "-7"},
-        ConversionCase{"I", 3.0, 3, "3"},
-        ConversionCase{"I", QString("3,0"), 3, "3"},
-        ConversionCase{"I", QString(""), QVariant(), ""},
-        ConversionCase{"I", true, 1, "1"},
-        ConversionCase{"L", QString("9007199254740993"), qint64(9007199254740993LL), "9007199254740993"},
-        ConversionCase{"F", QString("1 234,50"), 1234.5, "1234,5"},
-        ConversionCase{"F", QString("1\u00a0234,50"), 1234.5, "1234,5"},
-        ConversionCase{"F", QString("2.25"), 2.25, "2,25"},
-        ConversionCase{"F", 7, 7.0, "7"},
-        ConversionCase{"C", QString("12,34567"), 12.3457, "12,3457"},
-        ConversionCase{"C", 10, 10.0, "10"},
-        ConversionCase{"C", -0.5, -0.5, "-0,5"},
-        ConversionCase{"B", QString("true"), true, "True"},
-        ConversionCase{"B", 0, false, "False"},
-        ConversionCase{"D", QString("31.12.2005"), QDate(2005, 12, 31), "31.12.2005"},
-        ConversionCase{"D", QString("1.2.2005"), QDate(2005, 2, 1), "1.2.2005"},
-        ConversionCase{"D", QString("2005-12-31"), QDate(2005, 12, 31), "31.12.2005"},
-        ConversionCase{"D", QDateTime(QDate(2005, 12, 31), QTime(10, 0)), QDate(2005, 12, 31), "31.12.2005"},
-        ConversionCase{"D", 38717.0, QDate(2005, 12, 31), "31.12.2005"},
-        ConversionCase{"T", QString("8:05"), QTime(8, 5), "8:05:00"},
-        ConversionCase{"DT", QString("31.12.2005 13:45:10"), QDateTime(QDate(2005, 12, 31), QTime(13, 45, 10)),
-                       "31.12.2005 13:45:10"},
-        ConversionCase{"DT", QString("2005-12-31T13:45:10"), QDateTime(QDate(2005, 12, 31), QTime(13, 45, 10)),
-                       "31.12.2005 13:45:10"},
-        ConversionCase{"DT", QDate(2005, 12, 31), QDateTime(QDate(2005, 12, 31), QTime(0, 0)), "31.12.2005"},
-        ConversionCase{"DT", 38717.5, QDateTime(QDate(2005, 12, 31), QTime(12, 0)), "31.12.2005 12:00:00"},
-        ConversionCase{"BL", QString("čaj"), QByteArray("\xc4\x8d" "aj"), "čaj"},
-        ConversionCase{"BL", QVariant(), QVariant(), ""}));
+    ::testing::Values(ConversionCase { "S", QString("abcdefgh"), QString("abcde"), "abcde" },
+        ConversionCase { "S", 42, QString("42"), "42" }, ConversionCase { "S", 1.5, QString("1,5"), "1,5" },
+        ConversionCase { "M", QDate(2005, 12, 31), QString("31.12.2005"), "31.12.2005" },
+        ConversionCase { "S", QDate(2005, 12, 31), QString("31.12"), "31.12" },
+        ConversionCase { "S", QString(""), QString(""), "" },
+        ConversionCase { "M", QString("Žluťoučký kůň úpěl ďábelské ódy"),
+            QString("Žluťoučký kůň úpěl ďábelské ódy"), "Žluťoučký kůň úpěl ďábelské ódy" },
+        ConversionCase { "I", QString(" 1 234 "), 1234, "1234" },
+        ConversionCase { "I", QString("-7"), -7, "-7" }, ConversionCase { "I", 3.0, 3, "3" },
+        ConversionCase { "I", QString("3,0"), 3, "3" }, ConversionCase { "I", QString(""), QVariant(), "" },
+        ConversionCase { "I", true, 1, "1" },
+        ConversionCase { "L", QString("9007199254740993"), qint64(9007199254740993LL), "9007199254740993" },
+        ConversionCase { "F", QString("1 234,50"), 1234.5, "1234,5" },
+        ConversionCase { "F", QString("1\u00a0234,50"), 1234.5, "1234,5" },
+        ConversionCase { "F", QString("2.25"), 2.25, "2,25" }, ConversionCase { "F", 7, 7.0, "7" },
+        ConversionCase { "C", QString("12,34567"), 12.3457, "12,3457" },
+        ConversionCase { "C", 10, 10.0, "10" }, ConversionCase { "C", -0.5, -0.5, "-0,5" },
+        ConversionCase { "B", QString("true"), true, "True" }, ConversionCase { "B", 0, false, "False" },
+        ConversionCase { "D", QString("31.12.2005"), QDate(2005, 12, 31), "31.12.2005" },
+        ConversionCase { "D", QString("1.2.2005"), QDate(2005, 2, 1), "1.2.2005" },
+        ConversionCase { "D", QString("2005-12-31"), QDate(2005, 12, 31), "31.12.2005" },
+        ConversionCase {
+            "D", QDateTime(QDate(2005, 12, 31), QTime(10, 0)), QDate(2005, 12, 31), "31.12.2005" },
+        ConversionCase { "D", 38717.0, QDate(2005, 12, 31), "31.12.2005" },
+        ConversionCase { "T", QString("8:05"), QTime(8, 5), "8:05:00" },
+        ConversionCase { "DT", QString("31.12.2005 13:45:10"),
+            QDateTime(QDate(2005, 12, 31), QTime(13, 45, 10)), "31.12.2005 13:45:10" },
+        ConversionCase { "DT", QString("2005-12-31T13:45:10"),
+            QDateTime(QDate(2005, 12, 31), QTime(13, 45, 10)), "31.12.2005 13:45:10" },
+        ConversionCase {
+            "DT", QDate(2005, 12, 31), QDateTime(QDate(2005, 12, 31), QTime(0, 0)), "31.12.2005" },
+        ConversionCase { "DT", 38717.5, QDateTime(QDate(2005, 12, 31), QTime(12, 0)), "31.12.2005 12:00:00" },
+        ConversionCase { "BL", QString("čaj"),
+            QByteArray("\xc4\x8d"
+                       "aj"),
+            "čaj" },
+        ConversionCase { "BL", QVariant(), QVariant(), "" }));
 
 struct BadConversionCase {
     const char* field;
@@ -92,7 +90,7 @@ struct BadConversionCase {
     const char* message;
 };
 
-class BadConversions : public ::testing::TestWithParam<BadConversionCase> {};
+class BadConversions : public ::testing::TestWithParam<BadConversionCase> { };
 
 TEST_P(BadConversions, ThrowNamingTheField)
 {
@@ -106,19 +104,22 @@ TEST_P(BadConversions, ThrowNamingTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadConversions,
-    ::testing::Values(BadConversionCase{"I", QString("abc"), "'abc' is not a valid integer value for field 'I'"},
-                      BadConversionCase{"I", QString("1,5"), "'1,5' is not a valid integer value for field 'I'"},
-                      BadConversionCase{"I", qint64(1) << 40,
-                                        "'1099511627776' is not a valid integer value for field 'I'"},
-                      BadConversionCase{"F", QString("1,2,3"), "'1,2,3' is not a valid floating point value for field 'F'"},
-                      BadConversionCase{"C", 1e300, "'1E+300' is not a valid BCD value for field 'C'"},
-                      BadConversionCase{"B", QString("maybe"), "'maybe' is not a valid boolean value for field 'B'"},
-                      BadConversionCase{"D", QString("32.13.2005"), "'32.13.2005' is not a valid date value for field 'D'"},
-                      BadConversionCase{"D", QTime(8, 0), "'8:00:00' is not a valid date value for field 'D'"},
-                      BadConversionCase{"T", QString("25:99"), "'25:99' is not a valid time value for field 'T'"},
-                      BadConversionCase{"DT", QString("yesterday"),
-                                        "'yesterday' is not a valid date and time value for field 'DT'"},
-                      BadConversionCase{"BL", 5, "'5' is not a valid blob value for field 'BL'"}));
+    ::testing::Values(
+        BadConversionCase { "I", QString("abc"), "'abc' is not a valid integer value for field 'I'" },
+        BadConversionCase { "I", QString("1,5"), "'1,5' is not a valid integer value for field 'I'" },
+        BadConversionCase {
+            "I", qint64(1) << 40, "'1099511627776' is not a valid integer value for field 'I'" },
+        BadConversionCase {
+            "F", QString("1,2,3"), "'1,2,3' is not a valid floating point value for field 'F'" },
+        BadConversionCase { "C", 1e300, "'1E+300' is not a valid BCD value for field 'C'" },
+        BadConversionCase { "B", QString("maybe"), "'maybe' is not a valid boolean value for field 'B'" },
+        BadConversionCase {
+            "D", QString("32.13.2005"), "'32.13.2005' is not a valid date value for field 'D'" },
+        BadConversionCase { "D", QTime(8, 0), "'8:00:00' is not a valid date value for field 'D'" },
+        BadConversionCase { "T", QString("25:99"), "'25:99' is not a valid time value for field 'T'" },
+        BadConversionCase {
+            "DT", QString("yesterday"), "'yesterday' is not a valid date and time value for field 'DT'" },
+        BadConversionCase { "BL", 5, "'5' is not a valid blob value for field 'BL'" }));
 
 TEST(Field, GettersConvertAndNullGivesEmptyValues)
 {
@@ -189,7 +190,7 @@ TEST(Field, FieldObjectsSurviveReopening)
     EXPECT_THROW(id->Value(), DatasetError);
     ds.CreateDataSet();
     EXPECT_EQ(ds.FieldByName("ID"), id);
-    ds.AppendRecord({4});
+    ds.AppendRecord({ 4 });
     EXPECT_EQ(id->AsInteger(), 4);
 }
 

@@ -14,73 +14,58 @@ struct FilterCase {
     const char* expectedIds; // visible ID_ADDRESS values joined by ','
 };
 
-class FilterCases : public ::testing::TestWithParam<FilterCase> {};
+class FilterCases : public ::testing::TestWithParam<FilterCase> { };
 
 TEST_P(FilterCases, SelectsExactlyTheMatchingRows)
 {
     auto ds = MakeAddresses();
     ds->SetFilter(QString::fromUtf8(GetParam().filter));
     ds->SetFiltered(true);
-    EXPECT_EQ(Column(*ds, "ID_ADDRESS").join(','), QString::fromUtf8(GetParam().expectedIds)) << GetParam().filter;
+    EXPECT_EQ(Column(*ds, "ID_ADDRESS").join(','), QString::fromUtf8(GetParam().expectedIds))
+        << GetParam().filter;
     EXPECT_EQ(ds->RecordCount(), Column(*ds, "ID_ADDRESS").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Expressions, FilterCases,
-    ::testing::Values(
-        FilterCase{"ID_ADDRESS = -1", ""},
-        FilterCase{"TYPE='S' AND ID_SUBJECT = 1", "1,5"},
-        FilterCase{"ID_ADDRESS>=1 AND ID_ADDRESS<=3", "1,2,3"},
-        FilterCase{"NAME <> 'Akce 1'", "2,3,4,5"},
-        FilterCase{"(ID_PAYMENT_APPLICATION IS NULL) AND ((VALID_FROM IS NULL) OR ((VALID_FROM IS NOT NULL) "
-                   "AND (TEMP_VALIDITY = TRUE)))",
-                   "1,3,5"},
-        FilterCase{"upper(NAME) like upper('pra%')", "2,4"},
-        FilterCase{" Substring(NAME, 6, 1) <> '' ", "1,4,5"},
-        FilterCase{"SUBSTRING(NAME, 1, 2) = 'Br'", "3"},
-        FilterCase{"substring(NAME, 0, 2) = 'B'", "3"},
-        FilterCase{"ID_ADDRESS = 3.0", "3"},
-        FilterCase{"3.0 = ID_ADDRESS", "3"},
-        FilterCase{"2 < ID_ADDRESS", "3,4,5"},
-        FilterCase{"TYPE = 'J' OR TYPE = 'P'", "2,4"},
-        FilterCase{"NOT (TYPE = 'S')", "2,4"},
-        FilterCase{"ID_ADDRESS IN (1, 3, 5.0)", "1,3,5"},
-        FilterCase{"TYPE NOT IN ('S')", "2,4"},
-        FilterCase{"ID_ADDRESS * 2 - 1 = 5", "3"},
-        FilterCase{"ID_ADDRESS / 2 = 2", "4"},
-        FilterCase{"-ID_ADDRESS = -2", "2"},
-        FilterCase{"NAME + '''' = 'Brno'''", "3"},
-        FilterCase{"NAME LIKE '%a'", "2,5"},
-        FilterCase{"NAME LIKE 'B_no'", "3"},
-        FilterCase{"NAME NOT LIKE '%a%'", "1,3"},
-        FilterCase{"VALID_FROM >= '1.6.2005'", "2,4"},
-        FilterCase{"VALID_FROM < '2005-01-02'", "1,5"},
-        FilterCase{"VALID_FROM = '31.12.2006'", "4"},
-        FilterCase{"TEMP_VALIDITY = FALSE", "2"},
-        FilterCase{"TEMP_VALIDITY", "1,4,5"},
-        FilterCase{"AMOUNT > 10", "1,2"},
-        FilterCase{"AMOUNT = -1.25", "4"},
-        FilterCase{"type = 'S' and Id_Subject = 1 or id_address is null", "1,5"},
-        FilterCase{"[NAME] = 'Brno'", "3"},
-        FilterCase{"lower(NAME) = 'praha'", "2"},
-        FilterCase{"trim('  Brno ') = NAME", "3"},
-        FilterCase{"upper(NAME) = 'PRAŽSKÁ'", "4"},
-        FilterCase{"NAME > 'B' AND NAME < 'P'", "3,5"},
-        FilterCase{"ID_ADDRESS = '2'", "2"},
+    ::testing::Values(FilterCase { "ID_ADDRESS = -1", "" },
+        FilterCase { "TYPE='S' AND ID_SUBJECT = 1", "1,5" },
+        FilterCase { "ID_ADDRESS>=1 AND ID_ADDRESS<=3", "1,2,3" },
+        FilterCase { "NAME <> 'Akce 1'", "2,3,4,5" },
+        FilterCase {
+            "(ID_PAYMENT_APPLICATION IS NULL) AND ((VALID_FROM IS NULL) OR ((VALID_FROM IS NOT NULL) "
+            "AND (TEMP_VALIDITY = TRUE)))",
+            "1,3,5" },
+        FilterCase { "upper(NAME) like upper('pra%')", "2,4" },
+        FilterCase { " Substring(NAME, 6, 1) <> '' ", "1,4,5" },
+        FilterCase { "SUBSTRING(NAME, 1, 2) = 'Br'", "3" }, FilterCase { "substring(NAME, 0, 2) = 'B'", "3" },
+        FilterCase { "ID_ADDRESS = 3.0", "3" }, FilterCase { "3.0 = ID_ADDRESS", "3" },
+        FilterCase { "2 < ID_ADDRESS", "3,4,5" }, FilterCase { "TYPE = 'J' OR TYPE = 'P'", "2,4" },
+        FilterCase { "NOT (TYPE = 'S')", "2,4" }, FilterCase { "ID_ADDRESS IN (1, 3, 5.0)", "1,3,5" },
+        FilterCase { "TYPE NOT IN ('S')", "2,4" }, FilterCase { "ID_ADDRESS * 2 - 1 = 5", "3" },
+        FilterCase { "ID_ADDRESS / 2 = 2", "4" }, FilterCase { "-ID_ADDRESS = -2", "2" },
+        FilterCase { "NAME + '''' = 'Brno'''", "3" }, FilterCase { "NAME LIKE '%a'", "2,5" },
+        FilterCase { "NAME LIKE 'B_no'", "3" }, FilterCase { "NAME NOT LIKE '%a%'", "1,3" },
+        FilterCase { "VALID_FROM >= '1.6.2005'", "2,4" }, FilterCase { "VALID_FROM < '2005-01-02'", "1,5" },
+        FilterCase { "VALID_FROM = '31.12.2006'", "4" }, FilterCase { "TEMP_VALIDITY = FALSE", "2" },
+        FilterCase { "TEMP_VALIDITY", "1,4,5" }, FilterCase { "AMOUNT > 10", "1,2" },
+        FilterCase { "AMOUNT = -1.25", "4" },
+        FilterCase { "type = 'S' and Id_Subject = 1 or id_address is null", "1,5" },
+        FilterCase { "[NAME] = 'Brno'", "3" }, FilterCase { "lower(NAME) = 'praha'", "2" },
+        FilterCase { "trim('  Brno ') = NAME", "3" }, FilterCase { "upper(NAME) = 'PRAŽSKÁ'", "4" },
+        FilterCase { "NAME > 'B' AND NAME < 'P'", "3,5" }, FilterCase { "ID_ADDRESS = '2'", "2" },
         // Null compares false with everything, including Null; only IS NULL holds.
-        FilterCase{"ID_PAYMENT_APPLICATION <> 7", ""},
-        FilterCase{"ID_PAYMENT_APPLICATION = NULL", ""},
-        FilterCase{"NOT (ID_PAYMENT_APPLICATION = 7)", "1,3,5"},
-        FilterCase{"AMOUNT + 1 > 0", "1,2,5"},
-        FilterCase{"upper(VALID_FROM) = ''", ""},
-        FilterCase{"ID_PAYMENT_APPLICATION IN (7, NULL)", "2,4"},
-        FilterCase{"ID_ADDRESS / 0 = 1", ""}));
+        FilterCase { "ID_PAYMENT_APPLICATION <> 7", "" }, FilterCase { "ID_PAYMENT_APPLICATION = NULL", "" },
+        FilterCase { "NOT (ID_PAYMENT_APPLICATION = 7)", "1,3,5" }, FilterCase { "AMOUNT + 1 > 0", "1,2,5" },
+        FilterCase { "upper(VALID_FROM) = ''", "" },
+        FilterCase { "ID_PAYMENT_APPLICATION IN (7, NULL)", "2,4" },
+        FilterCase { "ID_ADDRESS / 0 = 1", "" }));
 
 struct MalformedCase {
     const char* filter;
     int position;
 };
 
-class MalformedFilters : public ::testing::TestWithParam<MalformedCase> {};
+class MalformedFilters : public ::testing::TestWithParam<MalformedCase> { };
 
 TEST_P(MalformedFilters, NameThePositionOfTheFault)
 {
@@ -95,23 +80,15 @@ TEST_P(MalformedFilters, NameThePositionOfTheFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MalformedFilters,
-    ::testing::Values(MalformedCase{"ID_ADDRESS = ", 14},
-                      MalformedCase{"NAME = 'abc", 8},
-                      MalformedCase{"ID_ADDRESS = 1 AND", 19},
-                      MalformedCase{"NOPE = 1", 1},
-                      MalformedCase{"TYPE = 'S' AND NOPE = 1", 16},
-                      MalformedCase{"(ID_ADDRESS = 1", 16},
-                      MalformedCase{"ID_ADDRESS = 1)", 15},
-                      MalformedCase{"VALID_FROM = 'not a date'", 14},
-                      MalformedCase{"foo(NAME) = 'x'", 1},
-                      MalformedCase{"ID_ADDRESS # 1", 12},
-                      MalformedCase{"ID_ADDRESS IS 1", 15},
-                      MalformedCase{"ID_ADDRESS", 1},
-                      MalformedCase{"substring(NAME) = ''", 1},
-                      MalformedCase{"ID_ADDRESS IN (1, 2", 20},
-                      MalformedCase{"ID_ADDRESS = 'x'", 14},
-                      MalformedCase{"[NAME = 1", 1},
-                      MalformedCase{"ID_ADDRESS = 1 AND AND", 20}));
+    ::testing::Values(MalformedCase { "ID_ADDRESS = ", 14 }, MalformedCase { "NAME = 'abc", 8 },
+        MalformedCase { "ID_ADDRESS = 1 AND", 19 }, MalformedCase { "NOPE = 1", 1 },
+        MalformedCase { "TYPE = 'S' AND NOPE = 1", 16 }, MalformedCase { "(ID_ADDRESS = 1", 16 },
+        MalformedCase { "ID_ADDRESS = 1)", 15 }, MalformedCase { "VALID_FROM = 'not a date'", 14 },
+        MalformedCase { "foo(NAME) = 'x'", 1 }, MalformedCase { "ID_ADDRESS # 1", 12 },
+        MalformedCase { "ID_ADDRESS IS 1", 15 }, MalformedCase { "ID_ADDRESS", 1 },
+        MalformedCase { "substring(NAME) = ''", 1 }, MalformedCase { "ID_ADDRESS IN (1, 2", 20 },
+        MalformedCase { "ID_ADDRESS = 'x'", 14 }, MalformedCase { "[NAME = 1", 1 },
+        MalformedCase { "ID_ADDRESS = 1 AND AND", 20 }));
 
 TEST(Filter, DeepNestingIsRefusedNotOverflowed)
 {
@@ -163,8 +140,8 @@ TEST(Filter, FilterSetBeforeOpeningAppliesAtOpen)
     ds.SetFilter("ID > 1");
     ds.SetFiltered(true);
     ds.CreateDataSet();
-    ds.AppendRecord({1});
-    ds.AppendRecord({2});
+    ds.AppendRecord({ 1 });
+    ds.AppendRecord({ 2 });
     EXPECT_EQ(ds.RecordCount(), 1);
     EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 2);
 }
@@ -216,9 +193,8 @@ TEST(Filter, CalculatedFieldsCanBeFiltered)
     calc.type = FieldType::Integer;
     calc.kind = FieldKind::Calculated;
     ds->AddField(calc);
-    ds->SetOnCalcFields([](Dataset& d) {
-        d.FieldByName("DOUBLED")->SetValue(d.FieldByName("ID_ADDRESS")->AsInteger() * 2);
-    });
+    ds->SetOnCalcFields(
+        [](Dataset& d) { d.FieldByName("DOUBLED")->SetValue(d.FieldByName("ID_ADDRESS")->AsInteger() * 2); });
     ds->SetFilter("DOUBLED >= 8");
     ds->SetFiltered(true);
     EXPECT_EQ(Column(*ds, "ID_ADDRESS").join(','), "4,5");

@@ -11,23 +11,23 @@ using testing::Column;
 struct MasterDetail {
     Dataset subjects;
     Dataset addresses;
-    DataSource subjectSource{&subjects};
+    DataSource subjectSource { &subjects };
 
     MasterDetail()
     {
         subjects.FieldDefs().Add("ID_SUBJECT", FieldType::Integer);
         subjects.FieldDefs().Add("NAME", FieldType::String, 20);
         subjects.CreateDataSet();
-        subjects.AppendRecord({1, "Obec"});
-        subjects.AppendRecord({1000, "Partner"});
-        subjects.AppendRecord({1001, "Bez adres"});
+        subjects.AppendRecord({ 1, "Obec" });
+        subjects.AppendRecord({ 1000, "Partner" });
+        subjects.AppendRecord({ 1001, "Bez adres" });
         addresses.FieldDefs().Add("ID_ADDRESS", FieldType::Integer);
         addresses.FieldDefs().Add("ID_SUBJECT", FieldType::LargeInt);
         addresses.CreateDataSet();
-        addresses.AppendRecord({1, 1});
-        addresses.AppendRecord({2, 1000});
-        addresses.AppendRecord({3, 1});
-        addresses.AppendRecord({4, QVariant()});
+        addresses.AppendRecord({ 1, 1 });
+        addresses.AppendRecord({ 2, 1000 });
+        addresses.AppendRecord({ 3, 1 });
+        addresses.AppendRecord({ 4, QVariant() });
         subjects.First();
         addresses.SetMasterSource(&subjectSource, "ID_SUBJECT", "ID_SUBJECT");
     }
@@ -80,7 +80,8 @@ TEST(MasterDetailLink, ChangedMasterKeyAndRemovedLink)
 TEST(MasterDetailLink, MismatchedFieldListsAreRefused)
 {
     MasterDetail md;
-    EXPECT_THROW(md.addresses.SetMasterSource(&md.subjectSource, "ID_SUBJECT;NAME", "ID_SUBJECT"), DatasetError);
+    EXPECT_THROW(
+        md.addresses.SetMasterSource(&md.subjectSource, "ID_SUBJECT;NAME", "ID_SUBJECT"), DatasetError);
 }
 
 TEST(CalculatedFields, ComputedPerRecordAndCachedUntilPost)
@@ -96,7 +97,8 @@ TEST(CalculatedFields, ComputedPerRecordAndCachedUntilPost)
     ds->SetOnCalcFields([&calls](Dataset& d) {
         ++calls;
         EXPECT_EQ(d.State(), DatasetState::CalcFields);
-        d.FieldByName("LABEL")->SetValue(d.FieldByName("TYPE")->AsString() + ":" + d.FieldByName("NAME")->AsString());
+        d.FieldByName("LABEL")->SetValue(
+            d.FieldByName("TYPE")->AsString() + ":" + d.FieldByName("NAME")->AsString());
     });
     EXPECT_EQ(ds->FieldByName("LABEL")->AsString(), "S:Akce 1");
     EXPECT_EQ(ds->RecordValue(2, ds->FieldByName("LABEL")->Index()), QVariant("S:Brno"));
@@ -112,7 +114,7 @@ TEST(CalculatedFields, ComputedPerRecordAndCachedUntilPost)
     ds->Refresh();
     EXPECT_EQ(ds->FieldByName("LABEL")->AsString(), "S:Akce 2");
     EXPECT_GT(calls, afterFirstReads);
-    EXPECT_THROW(ds->AddField(FieldDef{"DATA", FieldType::Integer}), DatasetError);
+    EXPECT_THROW(ds->AddField(FieldDef { "DATA", FieldType::Integer }), DatasetError);
 }
 
 TEST(LookupFields, ResolveKeysInAnotherDataset)
@@ -121,17 +123,17 @@ TEST(LookupFields, ResolveKeysInAnotherDataset)
     indicators.FieldDefs().Add("ID_UKAZATEL", FieldType::Integer);
     indicators.FieldDefs().Add("NAZEV_C", FieldType::String, 50);
     indicators.CreateDataSet();
-    indicators.AppendRecord({10, "Počet účastníků"});
-    indicators.AppendRecord({20, "Délka cest"});
+    indicators.AppendRecord({ 10, "Počet účastníků" });
+    indicators.AppendRecord({ 20, "Délka cest" });
 
     Dataset values;
     values.FieldDefs().Add("ID_INDICATOR_VALUE", FieldType::Integer);
     values.FieldDefs().Add("ID_INDICATOR", FieldType::Integer);
     values.CreateDataSet();
-    values.AppendRecord({1, 20});
-    values.AppendRecord({2, 10});
-    values.AppendRecord({3, 99});
-    values.AppendRecord({4, QVariant()});
+    values.AppendRecord({ 1, 20 });
+    values.AppendRecord({ 2, 10 });
+    values.AppendRecord({ 3, 99 });
+    values.AppendRecord({ 4, QVariant() });
 
     FieldDef name;
     name.name = "UKAZATEL_NAZEV_C";

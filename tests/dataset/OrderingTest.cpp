@@ -17,12 +17,12 @@ std::unique_ptr<Dataset> MakeCosts()
     ds->FieldDefs().Add("NAME", FieldType::String, 30);
     ds->CreateDataSet();
     const QVariant null;
-    ds->AppendRecord({5, 1, "čaj"});
-    ds->AppendRecord({1, null, "Chata"});
-    ds->AppendRecord({3, 1, "cukr"});
-    ds->AppendRecord({2, 1, "Hrad"});
-    ds->AppendRecord({4, null, "auto"});
-    ds->AppendRecord({6, 1, "Cukr"});
+    ds->AppendRecord({ 5, 1, "čaj" });
+    ds->AppendRecord({ 1, null, "Chata" });
+    ds->AppendRecord({ 3, 1, "cukr" });
+    ds->AppendRecord({ 2, 1, "Hrad" });
+    ds->AppendRecord({ 4, null, "auto" });
+    ds->AppendRecord({ 6, 1, "Cukr" });
     return ds;
 }
 
@@ -33,7 +33,7 @@ struct OrderCase {
     const char* expectedIds;
 };
 
-class Orderings : public ::testing::TestWithParam<OrderCase> {};
+class Orderings : public ::testing::TestWithParam<OrderCase> { };
 
 TEST_P(Orderings, OrderTheView)
 {
@@ -47,14 +47,13 @@ TEST_P(Orderings, OrderTheView)
 INSTANTIATE_TEST_SUITE_P(Table, Orderings,
     ::testing::Values(
         // Null sorts first; equal keys keep the insertion order.
-        OrderCase{"PARENT_ITEM", "", "", "1,4,5,3,2,6"},
-        OrderCase{"PARENT_ITEM;ID_PROJECT_COSTS", "", "", "1,4,2,3,5,6"},
-        OrderCase{"PARENT_ITEM;ID_PROJECT_COSTS", "ID_PROJECT_COSTS", "", "4,1,6,5,3,2"},
-        OrderCase{"PARENT_ITEM", "PARENT_ITEM", "", "5,3,2,6,1,4"},
+        OrderCase { "PARENT_ITEM", "", "", "1,4,5,3,2,6" },
+        OrderCase { "PARENT_ITEM;ID_PROJECT_COSTS", "", "", "1,4,2,3,5,6" },
+        OrderCase { "PARENT_ITEM;ID_PROJECT_COSTS", "ID_PROJECT_COSTS", "", "4,1,6,5,3,2" },
+        OrderCase { "PARENT_ITEM", "PARENT_ITEM", "", "5,3,2,6,1,4" },
         // Czech collation: c < č < h < ch; case-insensitive keys tie on case only.
-        OrderCase{"NAME", "", "", "4,3,6,5,2,1"},
-        OrderCase{"NAME", "", "NAME", "4,3,6,5,2,1"},
-        OrderCase{"NAME", "NAME", "NAME", "1,2,5,3,6,4"}));
+        OrderCase { "NAME", "", "", "4,3,6,5,2,1" }, OrderCase { "NAME", "", "NAME", "4,3,6,5,2,1" },
+        OrderCase { "NAME", "NAME", "NAME", "1,2,5,3,6,4" }));
 
 TEST(Ordering, IndexFieldNamesAreAscendingAndEmptyIsInsertionOrder)
 {
@@ -113,7 +112,7 @@ TEST(Ordering, GridSortKeepsDefaultOrderIndex)
     EXPECT_EQ(Column(*ds, "ID_PROJECT_COSTS").join(','), "5,1,3,2,4,6");
     ds->AddIndex("tdbgCosts_TCDBGIndex", "NAME", "NAME");
     ds->SetIndexName("tdbgCosts_TCDBGIndex");
-    EXPECT_EQ(ds->IndexNames(), QStringList({"DEFAULT_ORDER", "tdbgCosts_TCDBGIndex"}));
+    EXPECT_EQ(ds->IndexNames(), QStringList({ "DEFAULT_ORDER", "tdbgCosts_TCDBGIndex" }));
     ds->SetIndexName("default_order");
     EXPECT_EQ(ds->IndexName(), "DEFAULT_ORDER");
     EXPECT_EQ(Column(*ds, "ID_PROJECT_COSTS").join(','), "1,4,2,3,5,6");

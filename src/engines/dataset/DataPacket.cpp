@@ -13,8 +13,8 @@
 //                 text descending fields, text case-insensitive fields
 //   ...     4     u32 record count R, then R records: a Null bitmap of (F + 7) / 8
 //                 bytes (bit f % 8 of byte f / 8 set: field f is Null; bits beyond
-//                 the last field are 0), then the
-//                 value of every non-Null field in field order:
+//                 the last field are 0), then the value of every non-Null field
+//                 in field order:
 //                   String, Memo  text
 //                   Integer       i32
 //                   LargeInt      i64
@@ -45,7 +45,7 @@ using detail::Record;
 
 namespace {
 
-constexpr char kMagic[4] = {'D', 'X', 'D', 'P'};
+constexpr char kMagic[4] = { 'D', 'X', 'D', 'P' };
 constexpr quint16 kVersion = 1;
 constexpr qint64 kRankStep = qint64(1) << 20;
 constexpr qint64 kEpochJulianDay = 2415019; // QDate(1899, 12, 30).toJulianDay()
@@ -56,7 +56,10 @@ constexpr int kMsPerDay = 86400000;
     throw DatasetError(QStringLiteral("Poškozený datový paket: %1").arg(what));
 }
 
-qsizetype TextSize(const QString& text) { return 4 + 2 * text.size(); }
+qsizetype TextSize(const QString& text)
+{
+    return 4 + 2 * text.size();
+}
 
 // Writes into a byte array that grows when a value does not fit; the caller
 // reserves a good estimate first, so growing is rare.
@@ -74,8 +77,7 @@ public:
             Grow(size);
     }
     // The Put... members expect room made by Ensure.
-    template <typename T>
-    void Put(T value)
+    template <typename T> void Put(T value)
     {
         qToLittleEndian(value, out_);
         out_ += sizeof(T);
@@ -148,8 +150,7 @@ public:
         if (size > Remaining())
             Damaged(QStringLiteral("neočekávaný konec dat"));
     }
-    template <typename T>
-    T Get()
+    template <typename T> T Get()
     {
         Need(sizeof(T));
         const T value = qFromLittleEndian<T>(at_);
@@ -238,7 +239,8 @@ void WriteValue(Writer& out, const QVariant& value, FieldType type)
         out.Put<quint8>(*static_cast<const bool*>(value.constData()) ? 1 : 0);
         break;
     case FieldType::Date:
-        out.Put<qint32>(qint32(static_cast<const QDate*>(value.constData())->toJulianDay() - kEpochJulianDay));
+        out.Put<qint32>(
+            qint32(static_cast<const QDate*>(value.constData())->toJulianDay() - kEpochJulianDay));
         break;
     case FieldType::Time:
         out.Put<qint32>(static_cast<const QTime*>(value.constData())->msecsSinceStartOfDay());
@@ -332,7 +334,7 @@ QByteArray DataPacket::Save(const Dataset& dataset)
         for (const Field* field : dataset.fields_) {
             if (field->IsData()) {
                 defs.push_back(&field->Def());
-                columns.push_back({field->slot_, field->DataType()});
+                columns.push_back({ field->slot_, field->DataType() });
             }
         }
     } else {
@@ -361,8 +363,8 @@ QByteArray DataPacket::Save(const Dataset& dataset)
                 sampleSize += ValueSize(value, column.type);
         }
     }
-    const qsizetype estimate =
-        sampled == 0 ? 0 : qsizetype(double(sampleSize) / double(sampled) * double(recordCount) * 1.1);
+    const qsizetype estimate
+        = sampled == 0 ? 0 : qsizetype(double(sampleSize) / double(sampled) * double(recordCount) * 1.1);
 
     Writer out(headerSize + estimate + 1024);
     out.PutRaw(kMagic, 4);
@@ -381,7 +383,7 @@ QByteArray DataPacket::Save(const Dataset& dataset)
     out.Put<quint32>(quint32(dataset.indexDefs_.size()));
     for (const IndexDef& index : dataset.indexDefs_) {
         out.Ensure(TextSize(index.name) + TextSize(index.fields) + TextSize(index.descFields)
-                   + TextSize(index.caseInsensitiveFields));
+            + TextSize(index.caseInsensitiveFields));
         out.PutText(index.name);
         out.PutText(index.fields);
         out.PutText(index.descFields);
@@ -470,8 +472,8 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
         index.caseInsensitiveFields = in.GetText();
         if (index.name.trimmed().isEmpty())
             Damaged(QStringLiteral("prázdný název indexu"));
-        for (const QString& field : NamesOf(index.fields) + NamesOf(index.descFields)
-                 + NamesOf(index.caseInsensitiveFields)) {
+        for (const QString& field :
+            NamesOf(index.fields) + NamesOf(index.descFields) + NamesOf(index.caseInsensitiveFields)) {
             if (defs.IndexOf(field) < 0)
                 Damaged(QStringLiteral("index '%1' uvádí neznámé pole '%2'").arg(index.name, field));
         }
@@ -509,7 +511,7 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
     dataset.indexDefs_ = indexes;
     const auto hasIndex = [&](const QString& name) {
         return std::any_of(indexes.begin(), indexes.end(),
-                           [&](const IndexDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+            [&](const IndexDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
     };
     if (!dataset.indexName_.isEmpty() && !hasIndex(dataset.indexName_))
         dataset.indexName_.clear();
@@ -537,8 +539,14 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
     }
 }
 
-QByteArray Dataset::SaveToPacket() const { return DataPacket::Save(*this); }
+QByteArray Dataset::SaveToPacket() const
+{
+    return DataPacket::Save(*this);
+}
 
-void Dataset::LoadFromPacket(QByteArrayView packet) { DataPacket::Load(*this, packet); }
+void Dataset::LoadFromPacket(QByteArrayView packet)
+{
+    DataPacket::Load(*this, packet);
+}
 
 } // namespace dotarix

@@ -15,9 +15,15 @@ DataSource::DataSource(Dataset* dataset, QObject* parent)
     SetDataSet(dataset);
 }
 
-DataSource::~DataSource() { Disconnect(); }
+DataSource::~DataSource()
+{
+    Disconnect();
+}
 
-Dataset* DataSource::DataSet() const { return dataset_.data(); }
+Dataset* DataSource::DataSet() const
+{
+    return dataset_.data();
+}
 
 void DataSource::SetDataSet(Dataset* dataset)
 {
@@ -57,11 +63,12 @@ void DataSource::Connect()
         connect(d, &Dataset::DataChanged, this, &DataSource::DataChanged),
         connect(d, &Dataset::FieldChanged, this, &DataSource::FieldChanged),
         connect(d, &Dataset::RecordContextChanged, this, &DataSource::RecordContextChanged),
-        connect(d, &QObject::destroyed, this, [this] {
-            connections_.clear();
-            emit DataSetChanged();
-            emit DataChanged();
-        }),
+        connect(d, &QObject::destroyed, this,
+            [this] {
+                connections_.clear();
+                emit DataSetChanged();
+                emit DataChanged();
+            }),
     };
 }
 

@@ -35,10 +35,10 @@ bool ContainsName(const QStringList& names, const QString& name)
 QVariantList ValueList(const QVariant& values, int count)
 {
     if (count == 1 && values.typeId() != QMetaType::QVariantList)
-        return {values};
+        return { values };
     if (values.typeId() == QMetaType::QVariantList)
         return values.toList();
-    return {values};
+    return { values };
 }
 
 // Restores the context record and state of a dataset when a handler returns or throws.
@@ -318,8 +318,8 @@ QVariant Dataset::LookupValue(const Field& field, const Record& record) const
     }
     if (keys.isEmpty())
         return {};
-    return source->Lookup(field.LookupKeyFields(), keys.size() == 1 ? keys.first() : QVariant(keys),
-                          field.LookupResultField());
+    return source->Lookup(
+        field.LookupKeyFields(), keys.size() == 1 ? keys.first() : QVariant(keys), field.LookupResultField());
 }
 
 // --- state and navigation ----------------------------------------------------
@@ -372,9 +372,15 @@ void Dataset::Last()
     NotifyCursor();
 }
 
-void Dataset::Next() { MoveBy(1); }
+void Dataset::Next()
+{
+    MoveBy(1);
+}
 
-void Dataset::Prior() { MoveBy(-1); }
+void Dataset::Prior()
+{
+    MoveBy(-1);
+}
 
 int Dataset::MoveBy(int distance)
 {
@@ -400,9 +406,15 @@ int Dataset::MoveBy(int distance)
     return cursor_ - from;
 }
 
-bool Dataset::IsEmpty() const { return view_.empty(); }
+bool Dataset::IsEmpty() const
+{
+    return view_.empty();
+}
 
-int Dataset::RecordCount() const { return int(view_.size()); }
+int Dataset::RecordCount() const
+{
+    return int(view_.size());
+}
 
 int Dataset::RecNo() const
 {
@@ -421,9 +433,15 @@ void Dataset::SetRecNo(int recNo)
     NotifyCursor();
 }
 
-int Dataset::CurrentRow() const { return cursor_; }
+int Dataset::CurrentRow() const
+{
+    return cursor_;
+}
 
-void Dataset::MoveToRow(int row) { SetRecNo(row + 1); }
+void Dataset::MoveToRow(int row)
+{
+    SetRecNo(row + 1);
+}
 
 QVariant Dataset::RecordValue(int row, int field) const
 {
@@ -468,9 +486,15 @@ void Dataset::StartNewRecord(bool append)
     NotifyData();
 }
 
-void Dataset::Append() { StartNewRecord(true); }
+void Dataset::Append()
+{
+    StartNewRecord(true);
+}
 
-void Dataset::Insert() { StartNewRecord(false); }
+void Dataset::Insert()
+{
+    StartNewRecord(false);
+}
 
 void Dataset::Edit()
 {
@@ -493,7 +517,7 @@ void Dataset::Edit()
 size_t Dataset::NaturalPosition(const Record& record) const
 {
     const auto it = std::lower_bound(records_.begin(), records_.end(), record.rank,
-                                     [](const std::unique_ptr<Record>& r, qint64 rank) { return r->rank < rank; });
+        [](const std::unique_ptr<Record>& r, qint64 rank) { return r->rank < rank; });
     return size_t(it - records_.begin());
 }
 
@@ -518,7 +542,7 @@ void Dataset::AssignRank(size_t naturalPos, Record& record)
 int Dataset::SortedPosition(const Record& record) const
 {
     const auto it = std::upper_bound(view_.begin(), view_.end(), &record,
-                                     [this](const Record* a, const Record* b) { return CompareRecords(*a, *b) < 0; });
+        [this](const Record* a, const Record* b) { return CompareRecords(*a, *b) < 0; });
     return int(it - view_.begin());
 }
 
@@ -685,8 +709,8 @@ bool MatchText(const QVariant& candidate, const QVariant& searched, LocateOption
         return candidate.isValid() == searched.isValid();
     const QString text = candidate.toString();
     const QString key = searched.toString();
-    const Qt::CaseSensitivity cs =
-        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (options.testFlag(LocateOption::PartialKey))
         return text.startsWith(key, cs);
     return text.compare(key, cs) == 0;
@@ -710,13 +734,14 @@ bool Dataset::Locate(const QString& keyFields, const QVariant& keyValues, Locate
         const bool text = (field->DataType() == FieldType::String || field->DataType() == FieldType::Memo)
             && (options & (LocateOption::CaseInsensitive | LocateOption::PartialKey));
         if (text) {
-            keys.push_back({field, values[i].isValid() ? QVariant(detail::FormatVariant(values[i])) : QVariant(), true});
+            keys.push_back({ field,
+                values[i].isValid() ? QVariant(detail::FormatVariant(values[i])) : QVariant(), true });
             continue;
         }
         const auto stored = detail::ConvertToStored(values[i], field->DataType(), 0);
         if (!stored)
             return false;
-        keys.push_back({field, field->FromStored(*stored), false});
+        keys.push_back({ field, field->FromStored(*stored), false });
     }
 
     for (int row = 0; row < int(view_.size()); ++row) {
@@ -739,7 +764,8 @@ bool Dataset::Locate(const QString& keyFields, const QVariant& keyValues, Locate
     return false;
 }
 
-QVariant Dataset::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
+QVariant Dataset::Lookup(
+    const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
 {
     CheckActive();
     const QList<Field*> fields = FieldList(keyFields);
@@ -797,7 +823,8 @@ bool Dataset::PassesMaster(const Record& record) const
         const QVariant& wanted = masterValues_[size_t(i)];
         if (!wanted.isValid())
             return false;
-        const QVariant value = field->IsData() ? record.values[field->slot_] : field->ToStored(ReadValue(*field, record));
+        const QVariant value
+            = field->IsData() ? record.values[field->slot_] : field->ToStored(ReadValue(*field, record));
         if (!value.isValid() || detail::CompareStored(value, wanted, field->DataType(), false) != 0)
             return false;
     }
@@ -817,8 +844,8 @@ int Dataset::CompareRecords(const Record& a, const Record& b) const
         int c;
         if ((key.type == FieldType::String || key.type == FieldType::Memo) && x.isValid() && y.isValid()) {
             const QCollator& collator = key.caseInsensitive ? *collatorCaseInsensitive_ : *collator_;
-            c = collator.compare(*static_cast<const QString*>(x.constData()),
-                                 *static_cast<const QString*>(y.constData()));
+            c = collator.compare(
+                *static_cast<const QString*>(x.constData()), *static_cast<const QString*>(y.constData()));
             c = c < 0 ? -1 : (c > 0 ? 1 : 0);
         } else {
             c = detail::CompareStored(x, y, key.type, key.caseInsensitive);
@@ -836,9 +863,8 @@ void Dataset::CompileOrder()
     QStringList descending;
     QStringList caseInsensitive;
     if (!indexName_.isEmpty()) {
-        const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(), [this](const IndexDef& def) {
-            return def.name.compare(indexName_, Qt::CaseInsensitive) == 0;
-        });
+        const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
+            [this](const IndexDef& def) { return def.name.compare(indexName_, Qt::CaseInsensitive) == 0; });
         if (it == indexDefs_.end())
             throw DatasetError(QStringLiteral("Index '%1' not found").arg(indexName_));
         names = SplitNames(it->fields);
@@ -850,9 +876,10 @@ void Dataset::CompileOrder()
     for (const QString& name : std::as_const(names)) {
         const Field* field = FieldByName(name);
         if (!field->IsData())
-            throw DatasetError(QStringLiteral("Field '%1' cannot be used in an index").arg(field->FieldName()));
-        order.push_back({field->slot_, field->DataType(), ContainsName(descending, name),
-                         ContainsName(caseInsensitive, name)});
+            throw DatasetError(
+                QStringLiteral("Field '%1' cannot be used in an index").arg(field->FieldName()));
+        order.push_back({ field->slot_, field->DataType(), ContainsName(descending, name),
+            ContainsName(caseInsensitive, name) });
     }
     if (!collator_) {
         collator_ = std::make_unique<QCollator>(QLocale());
@@ -864,12 +891,14 @@ void Dataset::CompileOrder()
 
 void Dataset::CompileFilter()
 {
-    filter_ = filterText_.trimmed().isEmpty() ? FilterExpression() : FilterExpression::Compile(filterText_, *this);
+    filter_ = filterText_.trimmed().isEmpty() ? FilterExpression()
+                                              : FilterExpression::Compile(filterText_, *this);
 }
 
 void Dataset::RebuildView(bool keepCurrent)
 {
-    const Record* current = (keepCurrent && cursor_ >= 0 && cursor_ < int(view_.size())) ? view_[cursor_] : nullptr;
+    const Record* current
+        = (keepCurrent && cursor_ >= 0 && cursor_ < int(view_.size())) ? view_[cursor_] : nullptr;
     const int oldCursor = cursor_;
     view_.clear();
     view_.reserve(records_.size());
@@ -879,7 +908,7 @@ void Dataset::RebuildView(bool keepCurrent)
     }
     if (!order_.empty())
         std::sort(view_.begin(), view_.end(),
-                  [this](const Record* a, const Record* b) { return CompareRecords(*a, *b) < 0; });
+            [this](const Record* a, const Record* b) { return CompareRecords(*a, *b) < 0; });
     if (keepCurrent) {
         const auto it = current ? std::find(view_.begin(), view_.end(), current) : view_.end();
         SetCursor(it != view_.end() ? int(it - view_.begin()) : oldCursor);
@@ -909,8 +938,8 @@ void Dataset::SetFilter(const QString& filter)
         filterText_ = filter;
         return;
     }
-    FilterExpression compiled =
-        filter.trimmed().isEmpty() ? FilterExpression() : FilterExpression::Compile(filter, *this);
+    FilterExpression compiled
+        = filter.trimmed().isEmpty() ? FilterExpression() : FilterExpression::Compile(filter, *this);
     CheckBrowseMode();
     filterText_ = filter;
     filter_ = std::move(compiled);
@@ -971,7 +1000,7 @@ void Dataset::SetIndexFieldNames(const QString& fieldNames)
 }
 
 void Dataset::AddIndex(const QString& name, const QString& fields, const QString& descFields,
-                       const QString& caseInsensitiveFields)
+    const QString& caseInsensitiveFields)
 {
     if (name.trimmed().isEmpty())
         throw DatasetError(QStringLiteral("Index name missing"));
@@ -981,9 +1010,9 @@ void Dataset::AddIndex(const QString& name, const QString& fields, const QString
                 throw DatasetError(QStringLiteral("Field '%1' cannot be used in an index").arg(field));
         }
     }
-    IndexDef def{name.trimmed(), fields, descFields, caseInsensitiveFields};
+    IndexDef def { name.trimmed(), fields, descFields, caseInsensitiveFields };
     auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
-                           [&](const IndexDef& d) { return d.name.compare(def.name, Qt::CaseInsensitive) == 0; });
+        [&](const IndexDef& d) { return d.name.compare(def.name, Qt::CaseInsensitive) == 0; });
     if (it != indexDefs_.end())
         *it = def;
     else
@@ -1000,7 +1029,7 @@ void Dataset::AddIndex(const QString& name, const QString& fields, const QString
 void Dataset::DeleteIndex(const QString& name)
 {
     auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
-                           [&](const IndexDef& d) { return d.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0; });
+        [&](const IndexDef& d) { return d.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0; });
     if (it == indexDefs_.end())
         throw DatasetError(QStringLiteral("Index '%1' not found").arg(name));
     const bool wasActive = indexName_.compare(it->name, Qt::CaseInsensitive) == 0;
@@ -1030,9 +1059,8 @@ void Dataset::SetIndexName(const QString& name)
     const QString trimmed = name.trimmed();
     QString found;
     if (!trimmed.isEmpty()) {
-        const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef& d) {
-            return d.name.compare(trimmed, Qt::CaseInsensitive) == 0;
-        });
+        const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
+            [&](const IndexDef& d) { return d.name.compare(trimmed, Qt::CaseInsensitive) == 0; });
         if (it == indexDefs_.end())
             throw DatasetError(QStringLiteral("Index '%1' not found").arg(trimmed));
         found = it->name;
@@ -1074,7 +1102,8 @@ void Dataset::SetMasterSource(DataSource* source, const QString& masterFields, c
     masterValues_.clear();
     if (source) {
         masterConnection_ = connect(source, &DataSource::RecordContextChanged, this, &Dataset::MasterChanged);
-        masterDataSetConnection_ = connect(source, &DataSource::DataSetChanged, this, &Dataset::MasterChanged);
+        masterDataSetConnection_
+            = connect(source, &DataSource::DataSetChanged, this, &Dataset::MasterChanged);
     }
     if (!active_)
         return;
@@ -1098,8 +1127,8 @@ std::vector<QVariant> Dataset::CurrentMasterValues() const
         const Field* masterField = master->FindField(names[i]);
         if (!masterField)
             return {};
-        const auto stored =
-            detail::ConvertToStored(masterField->Value(), detailLinkFields_[i]->DataType(), detailLinkFields_[i]->Size());
+        const auto stored = detail::ConvertToStored(
+            masterField->Value(), detailLinkFields_[i]->DataType(), detailLinkFields_[i]->Size());
         values.push_back(stored ? *stored : QVariant());
     }
     return values;
@@ -1138,11 +1167,17 @@ void Dataset::SetOnCalcFields(CalcFieldsHandler handler)
         editBuffer_->calcValid = false;
 }
 
-void Dataset::SetOnNewRecord(NewRecordHandler handler) { onNewRecord_ = std::move(handler); }
+void Dataset::SetOnNewRecord(NewRecordHandler handler)
+{
+    onNewRecord_ = std::move(handler);
+}
 
 // --- notifications ---------------------------------------------------------------
 
-void Dataset::DisableControls() { ++disableCount_; }
+void Dataset::DisableControls()
+{
+    ++disableCount_;
+}
 
 void Dataset::EnableControls()
 {

@@ -166,7 +166,7 @@ public:
     void SetIndexFieldNames(const QString& fieldNames);
     // Replaces an index of the same name (letter case ignored).
     void AddIndex(const QString& name, const QString& fields, const QString& descFields = {},
-                  const QString& caseInsensitiveFields = {});
+        const QString& caseInsensitiveFields = {});
     // Deleting the active index returns to the insertion order. Unknown names throw.
     void DeleteIndex(const QString& name);
     QStringList IndexNames() const;

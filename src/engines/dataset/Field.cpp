@@ -24,7 +24,10 @@ Field::Field(Dataset* dataset, const FieldDef& def, int index, int slot)
 {
 }
 
-Dataset* Field::LookupDataSet() const { return def_.lookupDataSet.data(); }
+Dataset* Field::LookupDataSet() const
+{
+    return def_.lookupDataSet.data();
+}
 
 QVariant Field::ToStored(const QVariant& value) const
 {
@@ -58,7 +61,10 @@ void Field::SetValue(const QVariant& value)
     dataset_->WriteValue(*this, value);
 }
 
-bool Field::IsNull() const { return !Value().isValid(); }
+bool Field::IsNull() const
+{
+    return !Value().isValid();
+}
 
 QString Field::AsString() const
 {
@@ -81,8 +87,7 @@ QString Field::AsString() const
 
 namespace {
 
-template <typename T>
-T Converted(const Field& field, FieldType as, T empty)
+template <typename T> T Converted(const Field& field, FieldType as, T empty)
 {
     const QVariant value = field.Value();
     if (!value.isValid())
@@ -97,17 +102,35 @@ T Converted(const Field& field, FieldType as, T empty)
 
 } // namespace
 
-qint32 Field::AsInteger() const { return Converted<qint32>(*this, FieldType::Integer, 0); }
+qint32 Field::AsInteger() const
+{
+    return Converted<qint32>(*this, FieldType::Integer, 0);
+}
 
-qint64 Field::AsLargeInt() const { return Converted<qint64>(*this, FieldType::LargeInt, 0); }
+qint64 Field::AsLargeInt() const
+{
+    return Converted<qint64>(*this, FieldType::LargeInt, 0);
+}
 
-double Field::AsFloat() const { return Converted<double>(*this, FieldType::Float, 0.0); }
+double Field::AsFloat() const
+{
+    return Converted<double>(*this, FieldType::Float, 0.0);
+}
 
-bool Field::AsBoolean() const { return Converted<bool>(*this, FieldType::Boolean, false); }
+bool Field::AsBoolean() const
+{
+    return Converted<bool>(*this, FieldType::Boolean, false);
+}
 
-QDateTime Field::AsDateTime() const { return Converted<QDateTime>(*this, FieldType::DateTime, QDateTime()); }
+QDateTime Field::AsDateTime() const
+{
+    return Converted<QDateTime>(*this, FieldType::DateTime, QDateTime());
+}
 
-QDate Field::AsDate() const { return AsDateTime().date(); }
+QDate Field::AsDate() const
+{
+    return AsDateTime().date();
+}
 
 QByteArray Field::AsBytes() const
 {
@@ -119,6 +142,9 @@ QByteArray Field::AsBytes() const
     return AsString().toUtf8();
 }
 
-void Field::SetAsString(const QString& value) { SetValue(value); }
+void Field::SetAsString(const QString& value)
+{
+    SetValue(value);
+}
 
 } // namespace dotarix

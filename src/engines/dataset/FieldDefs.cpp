@@ -7,17 +7,28 @@ namespace dotarix {
 QString FieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::String: return QStringLiteral("string");
-    case FieldType::Memo: return QStringLiteral("memo");
-    case FieldType::Integer: return QStringLiteral("integer");
-    case FieldType::LargeInt: return QStringLiteral("large integer");
-    case FieldType::Float: return QStringLiteral("floating point");
-    case FieldType::BCD: return QStringLiteral("BCD");
-    case FieldType::Boolean: return QStringLiteral("boolean");
-    case FieldType::Date: return QStringLiteral("date");
-    case FieldType::Time: return QStringLiteral("time");
-    case FieldType::DateTime: return QStringLiteral("date and time");
-    case FieldType::Blob: return QStringLiteral("blob");
+    case FieldType::String:
+        return QStringLiteral("string");
+    case FieldType::Memo:
+        return QStringLiteral("memo");
+    case FieldType::Integer:
+        return QStringLiteral("integer");
+    case FieldType::LargeInt:
+        return QStringLiteral("large integer");
+    case FieldType::Float:
+        return QStringLiteral("floating point");
+    case FieldType::BCD:
+        return QStringLiteral("BCD");
+    case FieldType::Boolean:
+        return QStringLiteral("boolean");
+    case FieldType::Date:
+        return QStringLiteral("date");
+    case FieldType::Time:
+        return QStringLiteral("time");
+    case FieldType::DateTime:
+        return QStringLiteral("date and time");
+    case FieldType::Blob:
+        return QStringLiteral("blob");
     }
     return QStringLiteral("unknown");
 }

@@ -117,8 +117,9 @@ Val FromVariant(const QVariant& value, FieldType type)
         return Val::Number(value.toDouble());
     case FieldType::BCD:
         // Calculated BCD values come as double, stored ones as scaled integers.
-        return Val::Number(value.typeId() == QMetaType::LongLong ? double(value.toLongLong()) / detail::kBcdScale
-                                                                   : value.toDouble());
+        return Val::Number(value.typeId() == QMetaType::LongLong
+                ? double(value.toLongLong()) / detail::kBcdScale
+                : value.toDouble());
     case FieldType::Boolean:
         return Val::Boolean(value.toBool());
     case FieldType::Date:
@@ -170,18 +171,23 @@ enum class CmpOp { Eq, Ne, Lt, Le, Gt, Ge };
 bool Holds(CmpOp op, int c)
 {
     switch (op) {
-    case CmpOp::Eq: return c == 0;
-    case CmpOp::Ne: return c != 0;
-    case CmpOp::Lt: return c < 0;
-    case CmpOp::Le: return c <= 0;
-    case CmpOp::Gt: return c > 0;
-    case CmpOp::Ge: return c >= 0;
+    case CmpOp::Eq:
+        return c == 0;
+    case CmpOp::Ne:
+        return c != 0;
+    case CmpOp::Lt:
+        return c < 0;
+    case CmpOp::Le:
+        return c <= 0;
+    case CmpOp::Gt:
+        return c > 0;
+    case CmpOp::Ge:
+        return c >= 0;
     }
     return false;
 }
 
-template <typename T>
-int Order(T a, T b)
+template <typename T> int Order(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -260,10 +266,10 @@ class ConstNode final : public FilterNode {
 public:
     explicit ConstNode(Val value)
         : FilterNode(value.kind == Val::Null ? StaticKind::Null
-                         : value.kind == Val::Bool ? StaticKind::Bool
-                         : value.kind == Val::Str  ? StaticKind::Str
-                         : value.kind == Val::Date ? StaticKind::Date
-                                                   : StaticKind::Num)
+                : value.kind == Val::Bool    ? StaticKind::Bool
+                : value.kind == Val::Str     ? StaticKind::Str
+                : value.kind == Val::Date    ? StaticKind::Date
+                                             : StaticKind::Num)
         , value_(std::move(value))
     {
     }
@@ -338,7 +344,7 @@ private:
 class CompareNode final : public FilterNode {
 public:
     CompareNode(CmpOp op, NodePtr left, NodePtr right)
-        : FilterNode(StaticKind::Bool, DepthOf({&left, &right}))
+        : FilterNode(StaticKind::Bool, DepthOf({ &left, &right }))
         , op_(op)
         , left_(std::move(left))
         , right_(std::move(right))
@@ -455,7 +461,7 @@ private:
 class NotNode final : public FilterNode {
 public:
     explicit NotNode(NodePtr operand)
-        : FilterNode(StaticKind::Bool, DepthOf({&operand}))
+        : FilterNode(StaticKind::Bool, DepthOf({ &operand }))
         , operand_(std::move(operand))
     {
     }
@@ -469,7 +475,7 @@ private:
 class IsNullNode final : public FilterNode {
 public:
     IsNullNode(NodePtr operand, bool negated)
-        : FilterNode(StaticKind::Bool, DepthOf({&operand}))
+        : FilterNode(StaticKind::Bool, DepthOf({ &operand }))
         , operand_(std::move(operand))
         , negated_(negated)
     {
@@ -488,7 +494,7 @@ private:
 class LikeNode final : public FilterNode {
 public:
     LikeNode(NodePtr text, NodePtr pattern, bool negated)
-        : FilterNode(StaticKind::Bool, DepthOf({&text, &pattern}))
+        : FilterNode(StaticKind::Bool, DepthOf({ &text, &pattern }))
         , text_(std::move(text))
         , pattern_(std::move(pattern))
         , negated_(negated)
@@ -542,7 +548,7 @@ private:
 class ArithmeticNode final : public FilterNode {
 public:
     ArithmeticNode(QChar op, NodePtr left, NodePtr right, StaticKind kind)
-        : FilterNode(kind, DepthOf({&left, &right}))
+        : FilterNode(kind, DepthOf({ &left, &right }))
         , op_(op.unicode())
         , left_(std::move(left))
         , right_(std::move(right))
@@ -572,9 +578,12 @@ public:
             ? Val::Date
             : Val::Num;
         switch (op_) {
-        case u'+': return Val::Number(*x + *y, kind);
-        case u'-': return Val::Number(*x - *y, kind);
-        case u'*': return Val::Number(*x * *y);
+        case u'+':
+            return Val::Number(*x + *y, kind);
+        case u'-':
+            return Val::Number(*x - *y, kind);
+        case u'*':
+            return Val::Number(*x * *y);
         default:
             if (*y == 0)
                 return {};
@@ -591,7 +600,7 @@ private:
 class NegateNode final : public FilterNode {
 public:
     explicit NegateNode(NodePtr operand)
-        : FilterNode(StaticKind::Num, DepthOf({&operand}))
+        : FilterNode(StaticKind::Num, DepthOf({ &operand }))
         , operand_(std::move(operand))
     {
     }
@@ -628,9 +637,12 @@ public:
             return {};
         const QString s = text.kind == Val::Str ? text.Text().toString() : Textual(text);
         switch (function_) {
-        case Function::Upper: return Val::Owned(s.toUpper());
-        case Function::Lower: return Val::Owned(s.toLower());
-        case Function::Trim: return Val::Owned(s.trimmed());
+        case Function::Upper:
+            return Val::Owned(s.toUpper());
+        case Function::Lower:
+            return Val::Owned(s.toLower());
+        case Function::Trim:
+            return Val::Owned(s.trimmed());
         case Function::Substring: {
             const Val startVal = args_[1]->Eval(record);
             if (startVal.kind != Val::Num)
@@ -712,7 +724,8 @@ private:
 
     bool IsKeyword(const char* word) const
     {
-        return token_.kind == Tok::Ident && token_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return token_.kind == Tok::Ident
+            && token_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
     bool IsSymbol(const char* symbol) const
@@ -731,8 +744,9 @@ private:
         const QChar c = text_[at_];
         if (c.isLetter() || c == QLatin1Char('_')) {
             const qsizetype start = at_;
-            while (at_ < text_.size() && (text_[at_].isLetterOrNumber() || text_[at_] == QLatin1Char('_')
-                                          || text_[at_] == QLatin1Char('.')))
+            while (at_ < text_.size()
+                && (text_[at_].isLetterOrNumber() || text_[at_] == QLatin1Char('_')
+                    || text_[at_] == QLatin1Char('.')))
                 ++at_;
             token_.kind = Tok::Ident;
             token_.text = text_.mid(start, at_ - start);
@@ -795,10 +809,23 @@ private:
         quoted_ = false;
         ++at_;
         switch (c.unicode()) {
-        case u'(': token_.kind = Tok::LParen; token_.text = c; return;
-        case u')': token_.kind = Tok::RParen; token_.text = c; return;
-        case u',': token_.kind = Tok::Comma; token_.text = c; return;
-        case u'=': case u'+': case u'-': case u'*': case u'/':
+        case u'(':
+            token_.kind = Tok::LParen;
+            token_.text = c;
+            return;
+        case u')':
+            token_.kind = Tok::RParen;
+            token_.text = c;
+            return;
+        case u',':
+            token_.kind = Tok::Comma;
+            token_.text = c;
+            return;
+        case u'=':
+        case u'+':
+        case u'-':
+        case u'*':
+        case u'/':
             token_.kind = Tok::Symbol;
             token_.text = c;
             return;
@@ -807,7 +834,9 @@ private:
         case u'!':
             token_.kind = Tok::Symbol;
             token_.text = c;
-            if (at_ < text_.size() && (text_[at_] == QLatin1Char('=') || (c == QLatin1Char('<') && text_[at_] == QLatin1Char('>')))) {
+            if (at_ < text_.size()
+                && (text_[at_] == QLatin1Char('=')
+                    || (c == QLatin1Char('<') && text_[at_] == QLatin1Char('>')))) {
                 token_.text.append(text_[at_]);
                 ++at_;
             }
@@ -898,18 +927,28 @@ private:
             field = dynamic_cast<const DataFieldNode*>(right.get());
             constant = dynamic_cast<const ConstNode*>(left.get());
             switch (op) {
-            case CmpOp::Lt: fieldOp = CmpOp::Gt; break;
-            case CmpOp::Le: fieldOp = CmpOp::Ge; break;
-            case CmpOp::Gt: fieldOp = CmpOp::Lt; break;
-            case CmpOp::Ge: fieldOp = CmpOp::Le; break;
-            default: break;
+            case CmpOp::Lt:
+                fieldOp = CmpOp::Gt;
+                break;
+            case CmpOp::Le:
+                fieldOp = CmpOp::Ge;
+                break;
+            case CmpOp::Gt:
+                fieldOp = CmpOp::Lt;
+                break;
+            case CmpOp::Ge:
+                fieldOp = CmpOp::Le;
+                break;
+            default:
+                break;
             }
         }
         if (field && constant) {
             const Val& value = constant->Value();
             const FieldType type = field->Type();
             if ((type == FieldType::String || type == FieldType::Memo) && value.kind == Val::Str)
-                return std::make_shared<TextFieldCompareNode>(fieldOp, field->Slot(), value.Text().toString());
+                return std::make_shared<TextFieldCompareNode>(
+                    fieldOp, field->Slot(), value.Text().toString());
             const bool numeric = type == FieldType::Integer || type == FieldType::LargeInt
                 || type == FieldType::Float || type == FieldType::BCD;
             if (numeric && value.kind == Val::Num)
@@ -975,7 +1014,8 @@ private:
                 Advance();
                 break;
             }
-            return Checked(std::make_shared<InNode>(std::move(left), std::move(items), negated, depth + 1), leftPos);
+            return Checked(
+                std::make_shared<InNode>(std::move(left), std::move(items), negated, depth + 1), leftPos);
         }
         return left;
     }
@@ -989,13 +1029,15 @@ private:
             Advance();
             NodePtr right = ParseMultiplicative();
             StaticKind kind = StaticKind::Num;
-            if (op == QLatin1Char('+') && (left->Kind() == StaticKind::Str || right->Kind() == StaticKind::Str))
+            if (op == QLatin1Char('+')
+                && (left->Kind() == StaticKind::Str || right->Kind() == StaticKind::Str))
                 kind = StaticKind::Str;
             else if ((left->Kind() == StaticKind::Date) != (right->Kind() == StaticKind::Date))
                 kind = StaticKind::Date;
             else if (left->Kind() == StaticKind::Unknown || right->Kind() == StaticKind::Unknown)
                 kind = StaticKind::Unknown;
-            left = Checked(std::make_shared<ArithmeticNode>(op, std::move(left), std::move(right), kind), pos);
+            left
+                = Checked(std::make_shared<ArithmeticNode>(op, std::move(left), std::move(right), kind), pos);
         }
         return left;
     }
@@ -1008,8 +1050,9 @@ private:
             const QChar op = token_.text[0];
             Advance();
             NodePtr right = ParseUnary();
-            left = Checked(std::make_shared<ArithmeticNode>(op, std::move(left), std::move(right), StaticKind::Num),
-                           pos);
+            left = Checked(
+                std::make_shared<ArithmeticNode>(op, std::move(left), std::move(right), StaticKind::Num),
+                pos);
         }
         return left;
     }
@@ -1084,10 +1127,10 @@ private:
             int minArgs;
             int maxArgs;
         } functions[] = {
-            {"upper", Function::Upper, 1, 1},
-            {"lower", Function::Lower, 1, 1},
-            {"trim", Function::Trim, 1, 1},
-            {"substring", Function::Substring, 2, 3},
+            { "upper", Function::Upper, 1, 1 },
+            { "lower", Function::Lower, 1, 1 },
+            { "trim", Function::Trim, 1, 1 },
+            { "substring", Function::Substring, 2, 3 },
         };
         const auto* it = std::find_if(std::begin(functions), std::end(functions), [&](const auto& f) {
             return name.text.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0;
@@ -1153,14 +1196,18 @@ FilterExpression FilterExpression::Compile(const QString& text, const Dataset& d
             return std::make_shared<DataFieldNode>(field->slot_, field->DataType());
         const Dataset* owner = &dataset;
         return std::make_shared<ComputedFieldNode>(
-            [owner, field](const Record& record) { return owner->ReadValue(*field, record); }, field->DataType());
+            [owner, field](const Record& record) { return owner->ReadValue(*field, record); },
+            field->DataType());
     };
     Parser parser(text, resolveField);
     result.root_ = parser.ParseAll();
     return result;
 }
 
-bool FilterExpression::Evaluate(const Record& record) const { return !root_ || root_->Test(record); }
+bool FilterExpression::Evaluate(const Record& record) const
+{
+    return !root_ || root_->Test(record);
+}
 
 bool FilterExpression::Matches(const Dataset& dataset) const
 {

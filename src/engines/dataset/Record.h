@@ -7,7 +7,10 @@
 namespace dotarix::detail {
 
 // QVariant::isValid() goes through an out-of-line call; the hot loops ask this.
-inline bool HasValue(const QVariant& value) { return value.data_ptr().typeInterface() != nullptr; }
+inline bool HasValue(const QVariant& value)
+{
+    return value.data_ptr().typeInterface() != nullptr;
+}
 
 // One row. Stored values are kept in the representation of Field::ToStored, one
 // per data field; an invalid QVariant is Null.

@@ -44,8 +44,8 @@ QString Blankless(QStringView text)
 }
 
 template <typename T>
-std::optional<T> FirstValid(QStringView text, std::initializer_list<const char*> formats,
-                            T (*parse)(const QString&, const QString&))
+std::optional<T> FirstValid(
+    QStringView text, std::initializer_list<const char*> formats, T (*parse)(const QString&, const QString&))
 {
     const QString s = text.trimmed().toString();
     for (const char* format : formats) {
@@ -56,11 +56,16 @@ std::optional<T> FirstValid(QStringView text, std::initializer_list<const char*>
     return std::nullopt;
 }
 
-QDate ParseDateWith(const QString& text, const QString& format) { return QDate::fromString(text, format); }
-QTime ParseTimeWith(const QString& text, const QString& format) { return QTime::fromString(text, format); }
+QDate ParseDateWith(const QString& text, const QString& format)
+{
+    return QDate::fromString(text, format);
+}
+QTime ParseTimeWith(const QString& text, const QString& format)
+{
+    return QTime::fromString(text, format);
+}
 
-template <typename T>
-int Order(const T& a, const T& b)
+template <typename T> int Order(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -171,9 +176,15 @@ std::optional<QDateTime> ToDateTime(const QVariant& value)
 
 } // namespace
 
-QString DateText(const QDate& date) { return date.toString(DateFormat()); }
+QString DateText(const QDate& date)
+{
+    return date.toString(DateFormat());
+}
 
-QString TimeText(const QTime& time) { return time.toString(QStringLiteral("H:mm:ss")); }
+QString TimeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("H:mm:ss"));
+}
 
 QString FormatVariant(const QVariant& value)
 {
@@ -236,7 +247,7 @@ std::optional<qint64> ParseInteger(QStringView text)
 
 std::optional<QDate> ParseDate(QStringView text)
 {
-    if (auto d = FirstValid<QDate>(text, {"d.M.yyyy", "yyyy-MM-dd"}, ParseDateWith))
+    if (auto d = FirstValid<QDate>(text, { "d.M.yyyy", "yyyy-MM-dd" }, ParseDateWith))
         return d;
     const QDate local = QLocale().toDate(text.trimmed().toString(), DateFormat());
     if (local.isValid())
@@ -246,7 +257,7 @@ std::optional<QDate> ParseDate(QStringView text)
 
 std::optional<QTime> ParseTime(QStringView text)
 {
-    return FirstValid<QTime>(text, {"H:mm:ss", "H:mm", "H:mm:ss.zzz", "HH:mm:ss", "HH:mm"}, ParseTimeWith);
+    return FirstValid<QTime>(text, { "H:mm:ss", "H:mm", "H:mm:ss.zzz", "HH:mm:ss", "HH:mm" }, ParseTimeWith);
 }
 
 std::optional<QDateTime> ParseDateTime(QStringView text)
@@ -278,22 +289,31 @@ std::optional<QDateTime> ParseDateTime(QStringView text)
 std::optional<bool> ParseBoolean(QStringView text)
 {
     const QStringView s = text.trimmed();
-    for (const char* yes : {"true", "1", "ano", "a"}) {
+    for (const char* yes : { "true", "1", "ano", "a" }) {
         if (s.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
             return true;
     }
-    for (const char* no : {"false", "0", "ne", "n"}) {
+    for (const char* no : { "false", "0", "ne", "n" }) {
         if (s.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
             return false;
     }
     return std::nullopt;
 }
 
-double DayNumber(const QDate& date) { return double(kEpoch.daysTo(date)); }
+double DayNumber(const QDate& date)
+{
+    return double(kEpoch.daysTo(date));
+}
 
-double DayNumber(const QTime& time) { return time.msecsSinceStartOfDay() / 86400000.0; }
+double DayNumber(const QTime& time)
+{
+    return time.msecsSinceStartOfDay() / 86400000.0;
+}
 
-double DayNumber(const QDateTime& dateTime) { return ToDateTimeNumber(dateTime); }
+double DayNumber(const QDateTime& dateTime)
+{
+    return ToDateTimeNumber(dateTime);
+}
 
 std::optional<QVariant> ConvertToStored(const QVariant& value, FieldType type, int size)
 {
@@ -410,8 +430,8 @@ int CompareStored(const QVariant& a, const QVariant& b, FieldType type, bool cas
     case FieldType::String:
     case FieldType::Memo: {
         const int c = QString::compare(*static_cast<const QString*>(a.constData()),
-                                       *static_cast<const QString*>(b.constData()),
-                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            *static_cast<const QString*>(b.constData()),
+            caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     case FieldType::Integer:
@@ -456,8 +476,8 @@ int CompareVariants(const QVariant& a, const QVariant& b, bool caseInsensitive)
             return Order(*x, *y);
     }
     if (IsText(a) && IsText(b)) {
-        const int c = QString::compare(a.toString(), b.toString(),
-                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        const int c = QString::compare(
+            a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     const bool aTemporal = a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime
@@ -474,8 +494,8 @@ int CompareVariants(const QVariant& a, const QVariant& b, bool caseInsensitive)
     }
     if (a.typeId() == QMetaType::Bool && b.typeId() == QMetaType::Bool)
         return Order(a.toBool(), b.toBool());
-    const int c = QString::compare(FormatVariant(a), FormatVariant(b),
-                                   caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int c = QString::compare(
+        FormatVariant(a), FormatVariant(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
