@@ -26,9 +26,9 @@ namespace dotarix {
 //   code point in decimal; runs may be joined with + across lines. Text that Windows-1250
 //   cannot hold becomes a UTF-8 string value, longer than 255 bytes a long string.
 // - Numbers without a point, exponent or suffix are integers (the smallest tag that holds
-//   them); with a point or exponent they are extended floats; the suffixes S, C and D (either
-//   case) make a single, a currency (at most four decimals, kept exactly) or a date. Non-finite
-//   floats are written +Inf, -Inf and +NaN.
+//   them; $ introduces a hexadecimal one, e.g. $00FF00, which is read but never printed); with a point or
+//   exponent they are extended floats; the suffixes S, C and D (either case) make a single, a currency (at
+//   most four decimals, kept exactly) or a date. Non-finite floats are written +Inf, -Inf and +NaN.
 // - True, False, nil and Null (the empty value, not allowed inside lists) are keywords in
 //   value position; any other identifier, dotted ones included, is an identifier value (so an
 //   identifier value spelled like one of the four cannot be written).

@@ -188,6 +188,8 @@ ObjectTextToken ObjectTextLexer::Next()
     if ((c == u'-' || c == u'+')
         && (IsAsciiDigit(Peek(1)) || Peek(1).toLower() == u'i' || Peek(1).toLower() == u'n'))
         return ReadNumber();
+    if (c == u'$' && HexDigit(Peek(1)) >= 0)
+        return ReadHexNumber();
     if (c == u'\'' || c == u'#')
         return ReadString();
     if (QStringLiteral("=:[](),<>{}+").contains(c)) {
@@ -302,6 +304,26 @@ ObjectTextToken ObjectTextLexer::ReadNumber()
         Fail(token, QStringLiteral("neplatné číslo %1").arg(token.text));
     }
     token.number = NumberValue(written, suffix, isFloat, token.line, token.column);
+    return token;
+}
+
+ObjectTextToken ObjectTextLexer::ReadHexNumber()
+{
+    ObjectTextToken token;
+    token.kind = ObjectTextToken::Number;
+    token.line = line_;
+    token.column = column_;
+    token.text += Peek();
+    Advance();
+    while (pos_ < text_.size() && IsObjectTextIdentifierPart(Peek())) {
+        token.text += Peek();
+        Advance();
+    }
+    bool ok = false;
+    const qint64 value = token.text.mid(1).toLongLong(&ok, 16);
+    if (!ok)
+        Fail(token, QStringLiteral("neplatné šestnáctkové číslo %1").arg(token.text));
+    token.number = PropertyValue::Integer(value);
     return token;
 }
 

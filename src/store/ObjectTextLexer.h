@@ -45,6 +45,7 @@ private:
     void SkipBlanks();
     ObjectTextToken ReadIdentifier();
     ObjectTextToken ReadNumber();
+    ObjectTextToken ReadHexNumber();
     ObjectTextToken ReadString();
     PropertyValue NumberValue(const QString& digits, QChar suffix, bool isFloat, int line, int column) const;
 
