@@ -289,3 +289,20 @@ TEST(TNaxClientDatasetList, EveryTruncationFailsAndKeepsTablesReadBefore)
         }
     }
 }
+
+TEST(TNaxClientDatasetList, LoadFromFileReadsWhatSaveWrote)
+{
+    TNaxClientDatasetList list;
+    FillToPacketSize(*list.Add(QStringLiteral("PROJECT")), 150);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    list.SaveToStream(&file, true);
+    file.close();
+
+    TNaxClientDatasetList back;
+    back.LoadFromFile(file.fileName());
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Items(0)->SaveToPacket(), list.Items(0)->SaveToPacket());
+    EXPECT_THROW(back.LoadFromFile(file.fileName() + QStringLiteral(".missing")), Error);
+    EXPECT_EQ(back.Count(), 1);
+}

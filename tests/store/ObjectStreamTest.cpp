@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 using namespace dotarix;
@@ -318,4 +320,47 @@ TEST(ObjectStream, DeviceIsLeftRightAfterEachStream)
     }
     EXPECT_EQ(file.pos(), first.size() + second.size());
     EXPECT_EQ(file.readAll(), QByteArray("tail"));
+}
+
+namespace {
+
+// A pipe-like device that hands out at most three bytes per read and cannot seek, so that
+// every buffer boundary of the reader is crossed.
+class TrickleDevice : public QIODevice {
+public:
+    explicit TrickleDevice(const QByteArray& data)
+        : data_(data)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* target, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>({ maxSize, 3, data_.size() - position_ });
+        if (count <= 0)
+            return -1;
+        std::memcpy(target, data_.constData() + position_, static_cast<size_t>(count));
+        position_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 position_ = 0;
+};
+
+} // namespace
+
+TEST(ObjectStream, SequentialDeviceFedInTinyChunks)
+{
+    TrickleDevice device(ObjectStreamWriter::ToBytes(SampleForm()));
+    ObjectStreamReader reader(&device);
+    EXPECT_EQ(reader.ReadObject(), SampleForm());
+
+    TrickleDevice lying(Hex("0A FF FF FF FF") + QByteArray(20, 'a'));
+    ObjectStreamReader lyingReader(&lying);
+    EXPECT_THROW(lyingReader.ReadValue(), ObjectStreamError);
 }
