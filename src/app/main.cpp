@@ -1,24 +1,31 @@
-#include "app/Version.h"
+#include "app/EditorApplication.h"
+#include "app/cli/CommandLine.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--version")) {
-            QTextStream(stdout) << "Dotarix " << dotarix::VersionText() << '\n';
-            return 0;
-        }
-    }
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dotarix"));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const dotarix::CommandLineRequest request = dotarix::ParseCommandLine(arguments);
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
 
-    QMessageBox::critical(nullptr, QStringLiteral("Dotarix"),
-                          QStringLiteral("Nenalezen žadný správný *.opini soubor."));
-    return 1;
+    if (!request.Error.isEmpty() || !request.Arguments.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (!request.Error.isEmpty()) {
+            err << request.Error << '\n';
+            return 2;
+        }
+        const QString folder = request.InstallationFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                    : request.InstallationFolder;
+        return dotarix::RunCommandLine(request.Arguments, folder, out, err);
+    }
+    return dotarix::RunEditor(argc, argv, request.InstallationFolder);
 }

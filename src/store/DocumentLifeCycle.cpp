@@ -11,6 +11,7 @@
 #include "store/DocumentFile.h"
 #include "store/DocumentFreeSpace.h"
 #include "store/DocumentNaming.h"
+#include "store/DocumentRegister.h"
 #include "store/ProgrammeConfigurationLoader.h"
 #include "store/TNaxClientDatasetList.h"
 
@@ -140,7 +141,7 @@ QString DocumentLifeCycle::TemplatePath() const
 QString DocumentLifeCycle::LastChangeText() const
 {
     return QStringLiteral("Poslední změny: ")
-        + QLocale().toString(header_.LastChangeDateTime(), QLocale::ShortFormat);
+        + QLocale().toString(DocumentLastChange(header_), QLocale::ShortFormat);
 }
 
 bool DocumentLifeCycle::IsNameFree(const QString& name)

@@ -1,0 +1,47 @@
+#include "app/AppSettings.h"
+
+#include <QSettings>
+
+namespace dotarix {
+
+namespace {
+
+QVariant Read(const char* name, const QVariant& fallback)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    return settings.value(QLatin1String(name), fallback);
+}
+
+void Write(const char* name, const QVariant& value)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QLatin1String(name), value);
+}
+
+} // namespace
+
+bool AppSettings::MultiLinePageControl()
+{
+    return Read("MultiLinePageControl", true).toBool();
+}
+
+void AppSettings::SetMultiLinePageControl(bool on)
+{
+    Write("MultiLinePageControl", on);
+}
+
+int AppSettings::RequiredFieldsColor()
+{
+    bool ok = false;
+    const int value = Read("RequiredFieldsColor", kDefaultRequiredFieldsColor).toInt(&ok);
+    return ok ? value : kDefaultRequiredFieldsColor;
+}
+
+void AppSettings::SetRequiredFieldsColor(int bgr)
+{
+    Write("RequiredFieldsColor", bgr);
+}
+
+} // namespace dotarix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "forms/DotarixForm.h"
+
+class QTabWidget;
+
+namespace dotarix {
+
+// The application form docked in the main window, built from the window definition
+// "MainForm" of the running programme.
+class TMainForm : public TDotarixForm {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* owner = nullptr);
+
+    QTabWidget* PageControl() const;
+
+public slots:
+    // Recomputes what the active page shows after its tables were changed elsewhere (a
+    // detail dialog, a save). The pages that compute something override it.
+    virtual void RefreshActivePage();
+    bool DotarixFormCloseQuery(QObject* sender);
+
+protected:
+    // The docked form closes only when the main window closes it.
+    bool CloseQuery() override;
+};
+
+} // namespace dotarix

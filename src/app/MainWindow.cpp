@@ -1,0 +1,831 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "app/AppSettings.h"
+#include "app/ChoiceDialogs.h"
+#include "app/GeneralError.h"
+#include "app/HelpViewer.h"
+#include "app/MainForm.h"
+#include "app/RequestSelect.h"
+#include "app/ScaleFormToScreen.h"
+#include "app/ToolBarIcons.h"
+#include "controls/ChangeNotification.h"
+#include "controls/ControlSettings.h"
+#include "controls/NaxHelp.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "forms/FormShell.h"
+#include "forms/WarningForm.h"
+#include "platform/BusyCursor.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+#include "store/AppState.h"
+#include "store/DocumentAccess.h"
+#include "store/ProgrammeConfigurationLoader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace dotarix {
+
+namespace {
+
+AppState& State()
+{
+    return AppState::Instance();
+}
+const ProgrammeConfiguration& Config()
+{
+    return AppState::Instance().Configuration();
+}
+
+QString AppName()
+{
+    const QString name = Config().AppName;
+    return name.isEmpty() ? QStringLiteral("Dotarix") : name;
+}
+
+QStringList ActionNames(DocumentCommand command)
+{
+    switch (command) {
+    case DocumentCommand::Save:
+        return { QStringLiteral("aSave"), QStringLiteral("aSaveTB") };
+    case DocumentCommand::SaveAs:
+        return { QStringLiteral("aSaveAs") };
+    case DocumentCommand::UpdateName:
+        return { QStringLiteral("aUpdateName") };
+    case DocumentCommand::Export:
+        return { QStringLiteral("aExport"), QStringLiteral("aExportTB") };
+    case DocumentCommand::Payments:
+        return { QStringLiteral("aPayments"), QStringLiteral("aPaymentsTB") };
+    case DocumentCommand::Check:
+        return { QStringLiteral("aCheck"), QStringLiteral("aCheckTB") };
+    case DocumentCommand::Unlock:
+        return { QStringLiteral("aUnlock") };
+    }
+    return {};
+}
+
+// Colours are stored blue-green-red; the prompts speak red-green-blue.
+PromptColor BgrToRgb(int bgr)
+{
+    return PromptColor(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+}
+int RgbToBgr(PromptColor rgb)
+{
+    return int(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+void HideColumns(QTableView* grid, std::initializer_list<int> columns)
+{
+    for (int column : columns)
+        grid->setColumnHidden(column, true);
+}
+
+} // namespace
+
+TMainWindow::TMainWindow(QString installationFolder, QWidget* parent)
+    : QMainWindow(parent)
+    , installationFolder_(std::move(installationFolder))
+    , lifeCycle_(*this, installationFolder_)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setMinimumSize(750, 570);
+    setWindowTitle(QStringLiteral("Dotarix"));
+    setWindowIcon(ToolBarIcon(QStringLiteral("eu")));
+
+    pMain_ = new QWidget(this);
+    pMain_->setObjectName(QStringLiteral("pMain"));
+    auto* layout = new QVBoxLayout(pMain_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(pMain_);
+
+    BuildMenu();
+    BuildToolBars();
+    BuildStatusBar();
+    SetMenuEnabled(false);
+
+    CheckBoxValues values;
+    values.unchecked = QStringLiteral("N");
+    values.checked = QStringLiteral("A");
+    values.grayed = QStringLiteral("S");
+    ControlSettings::Instance().SetCheckBoxes(values);
+    State().CheckBoxUnchecked = values.unchecked;
+    State().CheckBoxChecked = values.checked;
+    State().CheckBoxGrayed = values.grayed;
+    Action(QStringLiteral("aMultiLinePageControl"))->setChecked(AppSettings::MultiLinePageControl());
+
+    const ChangeNotificationProc previous = SetChangeNotification([this](QWidget* control) {
+        if (previousChangeHandler_)
+            previousChangeHandler_(control);
+        else
+            DefaultChangeNotification(control);
+        DataChangeHandler();
+    });
+    previousChangeHandler_ = previous;
+
+    FormShellHooks& hooks = FormShell();
+    hooks.showProgress = [this] { SetProgress(0); };
+    hooks.setProgress = [this](int position) { SetProgress(position); };
+    hooks.hideProgress = [this] { SetProgress(-1); };
+    hooks.disableFinalSave = [this] { SetCommandEnabled(DocumentCommand::Export, false); };
+    hooks.mainWindow = [this]() -> QWidget* { return this; };
+    TNaxHelp::SetViewer([this](const HelpRequest& request) {
+        ShowHelp(request.kind == HelpRequest::Kind::Context || request.kind == HelpRequest::Kind::ContextPopup
+                ? request.context
+                : 0);
+        return true;
+    });
+    resize(1000, 720);
+}
+
+TMainWindow::~TMainWindow()
+{
+    SetChangeNotification(previousChangeHandler_);
+    TNaxHelp::SetViewer({});
+    FormShell() = FormShellHooks {};
+    if (helpViewer_)
+        delete helpViewer_;
+}
+
+QAction* TMainWindow::Action(const QString& name) const
+{
+    return actions_.value(name);
+}
+
+QAction* TMainWindow::AddAction(QMenu* menu, const char* name, const QString& caption,
+    const QKeySequence& shortcut, void (TMainWindow::*slot)(), bool enabled)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, slot] { RunGuarded([&] { (this->*slot)(); }); });
+    menu->addAction(action);
+    actions_.insert(action->objectName(), action);
+    return action;
+}
+
+QAction* TMainWindow::AddToolAction(QToolBar* bar, const char* name, const QString& hint, const QString& icon,
+    void (TMainWindow::*slot)(), bool enabled)
+{
+    auto* action = new QAction(ToolBarIcon(icon), hint, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, slot] { RunGuarded([&] { (this->*slot)(); }); });
+    bar->addAction(action);
+    actions_.insert(action->objectName(), action);
+    return action;
+}
+
+void TMainWindow::BuildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("ammbMenu"));
+    QMenu* request = bar->addMenu(QStringLiteral("Žá&dost"));
+    AddAction(request, "aNew", QStringLiteral("&Nová"), QKeySequence(QStringLiteral("Ctrl+N")),
+        &TMainWindow::aNewExecute);
+    AddAction(request, "aOpen", QStringLiteral("&Otevřít"), QKeySequence(QStringLiteral("Ctrl+O")),
+        &TMainWindow::aOpenExecute);
+    request->addSeparator();
+    AddAction(request, "aSave", QStringLiteral("&Uložit"), QKeySequence(QStringLiteral("Ctrl+S")),
+        &TMainWindow::aSaveExecute, false);
+    AddAction(request, "aSaveAs", QStringLiteral("Uložit &jako..."), {}, &TMainWindow::aSaveAsExecute);
+    request->addSeparator();
+    QAction* exportAction = AddAction(request, "aExport", QStringLiteral("&Finální uložení žádosti"),
+        QKeySequence(QStringLiteral("Ctrl+F")), &TMainWindow::aExportExecute, false);
+    exportAction->setToolTip(QStringLiteral("Finální uložení pro předložení žádosti"));
+    exportAction->setStatusTip(exportAction->toolTip());
+    AddAction(
+        request, "aUnlock", QStringLiteral("O&demknutí žádosti"), {}, &TMainWindow::aUnlockExecute, false);
+    request->addSeparator();
+    AddAction(request, "aPrint", QStringLiteral("&Tisk"), QKeySequence(QStringLiteral("Ctrl+P")),
+        &TMainWindow::aPrintExecute, false);
+    request->addSeparator();
+    AddAction(request, "aCheck", QStringLiteral("&Kontrola dat"), {}, &TMainWindow::aCheckExecute, false);
+    request->addSeparator();
+    AddAction(request, "aPayments", QStringLiteral("&Platby"), {}, &TMainWindow::aPaymentsExecute, false);
+    QAction* exitAction = new QAction(QStringLiteral("&Konec"), this);
+    exitAction->setObjectName(QStringLiteral("aExit"));
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    request->addAction(exitAction);
+    actions_.insert(exitAction->objectName(), exitAction);
+
+    QMenu* edits = bar->addMenu(QStringLiteral("Úpr&avy"));
+    AddAction(
+        edits, "aUpdateName", QStringLiteral("&Upravit název žádosti"), {}, &TMainWindow::aUpdateNameExecute);
+
+    QMenu* settings = bar->addMenu(QStringLiteral("&Nastavení"));
+    QAction* multiLine = AddAction(settings, "aMultiLinePageControl",
+        QStringLiteral("&Záložky ve více řádcích"), {}, &TMainWindow::aMultiLinePageControlExecute);
+    multiLine->setCheckable(true);
+    multiLine->setChecked(true);
+    AddAction(
+        settings, "aRFColor", QStringLiteral("&Barva povinných polí"), {}, &TMainWindow::aRFColorExecute);
+
+    QMenu* help = bar->addMenu(QStringLiteral("Nápo&věda"));
+    AddAction(help, "aHelp", QStringLiteral("Obecné &pokyny"), QKeySequence(QStringLiteral("Shift+F1")),
+        &TMainWindow::aHelpExecute);
+    AddAction(help, "aHelpTabSheet", QStringLiteral("&Nápověda k záložce"),
+        QKeySequence(QStringLiteral("Ctrl+F1")), &TMainWindow::aHelpTabSheetExecute);
+    help->addSeparator();
+    AddAction(help, "aAbout", QStringLiteral("&O aplikaci"), {}, &TMainWindow::aAboutExecute);
+}
+
+void TMainWindow::BuildToolBars()
+{
+    pMenu2_ = new QToolBar(this);
+    pMenu2_->setObjectName(QStringLiteral("pMenu2"));
+    pMenu2_->setMovable(false);
+    pMenu2_->setFloatable(false);
+    auto* panel = new QWidget(pMenu2_);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    atbButtons_ = new QToolBar(panel);
+    atbButtons_->setObjectName(QStringLiteral("atbButtons"));
+    atbButtons_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    atbButtons_->setIconSize(QSize(24, 24));
+    actionToolBar1_ = new QToolBar(panel);
+    actionToolBar1_->setObjectName(QStringLiteral("ActionToolBar1"));
+    actionToolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    actionToolBar1_->setIconSize(QSize(24, 24));
+    row->addWidget(atbButtons_);
+    row->addStretch();
+    row->addWidget(actionToolBar1_);
+    pMenu2_->addWidget(panel);
+    addToolBar(Qt::TopToolBarArea, pMenu2_);
+
+    AddToolAction(atbButtons_, "aNewTB", QStringLiteral("Nová žádost"), QStringLiteral("new"),
+        &TMainWindow::aNewExecute);
+    AddToolAction(atbButtons_, "aOpenTB", QStringLiteral("Otevřít žádost"), QStringLiteral("open"),
+        &TMainWindow::aOpenExecute);
+    AddToolAction(atbButtons_, "aSaveTB", QStringLiteral("Uložit žádost"), QStringLiteral("save"),
+        &TMainWindow::aSaveExecute, false);
+    AddToolAction(atbButtons_, "aExportTB", QStringLiteral("Finální uložení pro předložení žádosti"),
+        QStringLiteral("export"), &TMainWindow::aExportExecute, false);
+    atbButtons_->addSeparator();
+    AddToolAction(atbButtons_, "aCheckTB", QStringLiteral("Kontrola dat"), QStringLiteral("check"),
+        &TMainWindow::aCheckExecute, false);
+    atbButtons_->addSeparator();
+    AddToolAction(atbButtons_, "aPaymentsTB", QStringLiteral("Žádost/Platba"), QStringLiteral("payments"),
+        &TMainWindow::aPaymentsExecute, false);
+    atbButtons_->addSeparator();
+    AddToolAction(atbButtons_, "aPrintTB", QStringLiteral("Tisk"), QStringLiteral("print"),
+        &TMainWindow::aPrintExecute, false);
+    atbButtons_->addSeparator();
+    AddToolAction(atbButtons_, "aPreviousTabTB", QStringLiteral("Předcházející"), QStringLiteral("previous"),
+        &TMainWindow::aPreviousTabExecute, false);
+    AddToolAction(atbButtons_, "aNextTabTB", QStringLiteral("Následující"), QStringLiteral("next"),
+        &TMainWindow::aNextTabExecute, false);
+    AddToolAction(actionToolBar1_, "aHelpGeneralTB", QStringLiteral("Obecné pokyny"), QStringLiteral("help"),
+        &TMainWindow::aHelpExecute);
+    AddToolAction(actionToolBar1_, "aHelpTabSheetTB", QStringLiteral("Nápověda k záložce"),
+        QStringLiteral("helptab"), &TMainWindow::aHelpTabSheetExecute);
+}
+
+void TMainWindow::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbMain"));
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(bar);
+        panels_[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
+        panels_[i]->setMinimumWidth(i == 2 ? 0 : 190);
+        bar->addWidget(panels_[i], i == 2 ? 1 : 0);
+    }
+    pbStatusBar_ = new QProgressBar(bar);
+    pbStatusBar_->setObjectName(QStringLiteral("pbStatusBar"));
+    pbStatusBar_->setRange(0, 900);
+    pbStatusBar_->setTextVisible(false);
+    pbStatusBar_->setMaximumHeight(14);
+    pbStatusBar_->hide();
+    bar->addPermanentWidget(pbStatusBar_);
+    pbStatusBar_->setFixedWidth(qMax(50, width() - 430));
+}
+
+QString TMainWindow::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+}
+
+QWidget* TMainWindow::ToolBarPanel() const
+{
+    return pMenu2_;
+}
+
+void TMainWindow::SetMenuEnabled(bool enabled)
+{
+    menuBar()->setEnabled(enabled);
+    pMenu2_->setEnabled(enabled);
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (pbStatusBar_)
+        pbStatusBar_->setFixedWidth(qMax(50, width() - 430));
+}
+
+void TMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    static bool scaled = false;
+    if (!scaled) {
+        scaled = true;
+        ScaleFormToScreen(this);
+    }
+}
+
+void TMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RefreshCommands();
+}
+
+void TMainWindow::StartUp()
+{
+    if (startedUp_)
+        return;
+    const QString folder
+        = installationFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder_;
+    const QStringList entries = FindProgrammeConfigurations(folder);
+    if (entries.isEmpty())
+        throw Error(QStringLiteral("Nenalezen žadný správný *.opini soubor."));
+    int chosen = 0;
+    if (entries.size() > 1) {
+        const std::optional<int> choice
+            = ProgrammeChooser ? ProgrammeChooser(entries) : ChooseProgramme(entries, this);
+        if (!choice || *choice < 0 || *choice >= entries.size()) {
+            startedUp_ = true;
+            QCoreApplication::exit(0);
+            return;
+        }
+        chosen = *choice;
+    }
+    const QString path = entries.at(chosen).section(u'=', 1);
+    State().Configuration() = LoadProgrammeConfiguration(
+        path, [](const QString& windowDefs) { State().WindowDefinitionList().LoadFromFile(windowDefs); });
+    const ProgrammeConfiguration& config = Config();
+    QGuiApplication::setApplicationDisplayName(QString());
+    setWindowTitle(config.BaseCaption);
+    ControlSettings::Instance().SetApplicationTitle(config.ApplicationTitle);
+    ControlSettings::Instance().SetApplicationHelpFile(config.HelpFile);
+    ApplyProgrammeIcon();
+    startedUp_ = true;
+    OpenRegister();
+    SetMenuEnabled(true);
+    RefreshCommands();
+}
+
+void TMainWindow::ApplyProgrammeIcon()
+{
+    const QIcon icon = ToolBarIcon(
+        Config().IsOPName({ QStringLiteral("KRAJ_JC") }) ? QStringLiteral("region") : QStringLiteral("eu"));
+    setWindowIcon(icon);
+    if (qApp)
+        QApplication::setWindowIcon(icon);
+}
+
+void TMainWindow::OpenRegister()
+{
+    if (RegisterRunner) {
+        RegisterRunner();
+        return;
+    }
+    TRequestSelect dialog(lifeCycle_, this);
+    dialog.exec();
+}
+
+void TMainWindow::RefreshCommands()
+{
+    const bool shown = DocumentShown();
+    for (const char* name : { "aPrint", "aPrintTB", "aPreviousTabTB", "aNextTabTB" })
+        Action(QLatin1String(name))->setEnabled(shown);
+    ProcessPendingEvents();
+}
+
+bool TMainWindow::DocumentShown() const
+{
+    return dockedForm_ && loadingFinished_;
+}
+
+QTabWidget* TMainWindow::DockedPages() const
+{
+    if (!dockedForm_)
+        return nullptr;
+    return dockedForm_->Component<QTabWidget>(QStringLiteral("pcGroups"));
+}
+
+void TMainWindow::CloseOpenForms()
+{
+    State().Closing = true;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<TNaxForm*>(widget);
+        if (form && form != dockedForm_ && form->isVisible())
+            form->close();
+    }
+    if (dockedForm_) {
+        TDotarixForm* old = dockedForm_;
+        dockedForm_ = nullptr;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    State().Closing = false;
+}
+
+void TMainWindow::ShowDocument(bool isPayment, int mode)
+{
+    loadingFinished_ = false;
+    BusyCursor busy;
+    RefreshCommands();
+    SetCommandEnabled(DocumentCommand::Save, false);
+    if (mode == 3) {
+        SetCommandEnabled(DocumentCommand::SaveAs, false);
+        SetCommandEnabled(DocumentCommand::UpdateName, false);
+    }
+    SetProgress(0);
+    CloseOpenForms();
+    SetProgress(pbStatusBar_->maximum() / 2);
+    ProcessPendingEvents();
+
+    const ProgrammeConfiguration& config = Config();
+    const DocumentHeader& header = lifeCycle_.Header();
+    SetCaption(config.BaseCaption + QStringLiteral(" - ") + header.RequestName);
+    SetStatusText(0, lifeCycle_.LastChangeText());
+    SetStatusText(1, QStringLiteral("Stav žádosti: ") + RequestStateName(header.State));
+
+    const bool readOnly = lifeCycle_.ReadOnly();
+    SetCommandEnabled(DocumentCommand::Check, !(mode == 3 || readOnly));
+    SetCommandEnabled(DocumentCommand::Unlock, mode == 3 && !readOnly);
+    SetCommandEnabled(DocumentCommand::Export, !readOnly);
+
+    // There is no payment form in this build; the application form stands in for it.
+    dockedIsPayment_ = false;
+    Q_UNUSED(isPayment);
+    State().BuildingForm = true;
+    TMainForm* form = nullptr;
+    try {
+        form = TDotarixForm::Create<TMainForm>(this, -1, mode);
+    } catch (...) {
+        State().BuildingForm = false;
+        SetProgress(-1);
+        throw;
+    }
+    State().BuildingForm = false;
+    form->setWindowFlags(Qt::Widget);
+    form->setParent(pMain_);
+    pMain_->layout()->addWidget(form);
+    if (QTabWidget* pages = form->PageControl()) {
+        pages->setCurrentIndex(0);
+        pages->setUsesScrollButtons(!Action(QStringLiteral("aMultiLinePageControl"))->isChecked());
+    }
+    form->show();
+    dockedForm_ = form;
+
+    if (mode == 1) {
+        const auto addAction = [](int id, const QString& name) {
+            AppendWithNextKey(QStringLiteral("ACTION"), QStringLiteral("ID_ACTION"), id, 0);
+            Dataset& action = DocumentTable(QStringLiteral("ACTION"));
+            action.Edit();
+            action.FieldByName(QStringLiteral("NAME"))->SetValue(name);
+            action.FieldByName(QStringLiteral("LENGTH"))->SetValue(1);
+            action.Post();
+        };
+        try {
+            if (config.IsOPName({ QStringLiteral("EQUAL") }))
+                addAction(3, QStringLiteral("Akce 3"));
+            else if (config.IsOPName({ QStringLiteral("EQUAL-TA") }))
+                addAction(1, QStringLiteral("Akce 1"));
+        } catch (const std::exception&) {
+        }
+    }
+    const auto adjust = [form](const char* gridName, const std::function<void(QTableView*)>& change) {
+        if (auto* grid = form->Component<QTableView>(QLatin1String(gridName))) {
+            try {
+                change(grid);
+            } catch (const std::exception&) {
+            }
+        }
+    };
+    const bool monitoring = config.IsOPName({ QStringLiteral("MONITORING") });
+    for (const char* grid : { "IMP_INDICATOR", "OUT_INDICATOR", "RES_INDICATOR" }) {
+        adjust(grid, [monitoring](QTableView* view) {
+            if (monitoring)
+                HideColumns(view, { 1, 2 });
+            else
+                HideColumns(view, { 3 });
+        });
+    }
+    if (config.IsOPName({ QStringLiteral("EQUAL"), QStringLiteral("EQUAL-TA") }))
+        adjust("KEY_ACTIVITY_GRID", [](QTableView* view) {
+            view->setColumnWidth(1, 650);
+            HideColumns(view, { 2, 3, 4 });
+        });
+    if (config.IsOPName({ QStringLiteral("I3A-Rakousko"), QStringLiteral("I3A-Rakousko_DF") }))
+        adjust("IMP_INDICATOR", [](QTableView* view) {
+            view->setColumnWidth(0, 650);
+            HideColumns(view, { 1, 2, 3 });
+        });
+    if (!config.IsOPName({ QStringLiteral("OPRLZ"), QStringLiteral("OPRLZ-NROS"), QStringLiteral("OPRLZ-TA"),
+            QStringLiteral("OPRLZ-GP"), QStringLiteral("JPD3-GP"), QStringLiteral("JPD3-TA") }))
+        adjust("bgZadosti", [](QTableView* view) {
+            view->setColumnWidth(1, 605);
+            HideColumns(view, { 0 });
+        });
+    if (config.IsOPName({ QStringLiteral("I3A-Slovensko"), QStringLiteral("I3A-Slovensko_DF") }))
+        adjust("tdbgACTIVITY_AIM", [](QTableView* view) { view->setColumnWidth(0, 64); });
+
+    SetProgress(-1);
+    loadingFinished_ = true;
+    RefreshCommands();
+}
+
+void TMainWindow::SaveFormData()
+{
+    if (dockedForm_)
+        dockedForm_->SaveData();
+}
+
+void TMainWindow::RefreshForm()
+{
+    if (auto* form = qobject_cast<TMainForm*>(dockedForm_.data()))
+        form->RefreshActivePage();
+}
+
+int TMainWindow::ActiveTab() const
+{
+    const QTabWidget* pages = DockedPages();
+    return pages ? pages->currentIndex() : -1;
+}
+
+void TMainWindow::SelectTab(int index)
+{
+    if (QTabWidget* pages = DockedPages(); pages && index >= 0 && index < pages->count())
+        pages->setCurrentIndex(index);
+}
+
+void TMainWindow::SetCommandEnabled(DocumentCommand command, bool enabled)
+{
+    for (const QString& name : ActionNames(command))
+        if (QAction* action = Action(name))
+            action->setEnabled(enabled);
+}
+
+bool TMainWindow::CommandEnabled(DocumentCommand command) const
+{
+    const QStringList names = ActionNames(command);
+    const QAction* action = Action(names.last());
+    return action && action->isEnabled();
+}
+
+void TMainWindow::ShowWarning(const QString& text, const QString& details, bool expanded)
+{
+    TWarningForm dialog(this);
+    dialog.setObjectName(QStringLiteral("WarningForm"));
+    dialog.SetCaption(QStringLiteral("Upozornění"));
+    dialog.SetText(text);
+    dialog.SetDetails(details);
+    dialog.SetDetailsShown(expanded);
+    ScaleFormToScreen(&dialog);
+    dialog.exec();
+}
+
+std::optional<GrantSchemaEntry> TMainWindow::ChooseGrantSchema(const QList<GrantSchemaEntry>& schemas)
+{
+    if (GrantSchemaChooser)
+        return GrantSchemaChooser(schemas);
+    return ChooseGrantSchemaDialog(schemas, Config().IsOPName({ QStringLiteral("KRAJ_JC") }), this);
+}
+
+void TMainWindow::SetCaption(const QString& text)
+{
+    setWindowTitle(text);
+}
+
+void TMainWindow::SetStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3)
+        panels_[panel]->setText(text);
+}
+
+void TMainWindow::SetProgress(int position)
+{
+    if (position < 0) {
+        pbStatusBar_->hide();
+        return;
+    }
+    pbStatusBar_->setValue(qMin(position, pbStatusBar_->maximum()));
+    pbStatusBar_->show();
+}
+
+bool TMainWindow::ForcedContinuation() const
+{
+    return QGuiApplication::queryKeyboardModifiers() == (Qt::ControlModifier | Qt::AltModifier);
+}
+
+void TMainWindow::DataChangeHandler()
+{
+    if (!DocumentShown() || State().BuildingForm)
+        return;
+    // A finally saved or read-only document is never saved from its form.
+    if (lifeCycle_.Header().State == 1 || lifeCycle_.ReadOnly() || lifeCycle_.Mode() == 3)
+        return;
+    SetCommandEnabled(DocumentCommand::Save, true);
+    SetCommandEnabled(DocumentCommand::SaveAs, true);
+    SetCommandEnabled(DocumentCommand::UpdateName, true);
+}
+
+void TMainWindow::aNewExecute()
+{
+    if (lifeCycle_.CloseQuery())
+        lifeCycle_.NewDocument();
+}
+
+void TMainWindow::aOpenExecute()
+{
+    if (lifeCycle_.CloseQuery())
+        OpenRegister();
+}
+
+void TMainWindow::aSaveExecute()
+{
+    if (DocumentShown() && CommandEnabled(DocumentCommand::Save))
+        lifeCycle_.SaveDocument(lifeCycle_.CurrentPath(), false);
+}
+
+void TMainWindow::aSaveAsExecute()
+{
+    lifeCycle_.SaveDocumentAs();
+}
+
+void TMainWindow::aExportExecute()
+{
+    if (!DocumentShown())
+        return;
+    menuBar()->setEnabled(false);
+    pMenu2_->setEnabled(false);
+    pMain_->setEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        menuBar()->setEnabled(true);
+        pMenu2_->setEnabled(true);
+        pMain_->setEnabled(true);
+    });
+    BusyCursor busy;
+    if (lifeCycle_.Header().KindMarker == QLatin1String("DummyPayment")) {
+        Prompts::Current().Warning(
+            QStringLiteral("Tuto \"nosnou\" žádost o projekt nelze finálně uložit a vyexportovat"),
+            QStringLiteral(
+                "Tato žádost je pouze \"nosnou\" žádostí o projekt sloužící výhradně pro tvorbu žádostí o "
+                "platbu.\r\nTuto žádost o projekt proto nelze finálně uložit a vyexportovat, finálně ukládat "
+                "můžete pouze žádosti o platbu navázané na tuto žádost."));
+        return;
+    }
+    Prompts::Current().Information(
+        AppName(), QStringLiteral("Finální uložení není v této verzi aplikace k dispozici."));
+}
+
+void TMainWindow::aUnlockExecute()
+{
+    if (DocumentShown())
+        Prompts::Current().Information(
+            AppName(), QStringLiteral("Odemknutí žádosti není v této verzi aplikace k dispozici."));
+}
+
+void TMainWindow::aPrintExecute()
+{
+    if (!DocumentShown())
+        return;
+    lifeCycle_.CommitDocument();
+    Prompts::Current().Information(AppName(), QStringLiteral("Tisk není v této verzi aplikace k dispozici."));
+    activateWindow();
+}
+
+void TMainWindow::aCheckExecute()
+{
+    if (!DocumentShown())
+        return;
+    const bool saveEnabled = CommandEnabled(DocumentCommand::Save);
+    if (dockedForm_->Validate())
+        Prompts::Current().Information(AppName(), QStringLiteral("Validace úspěšně dokončena."));
+    if (saveEnabled && dockedForm_) {
+        dockedForm_->SetModified(true);
+        SetCommandEnabled(DocumentCommand::Save, true);
+    }
+}
+
+void TMainWindow::aPaymentsExecute()
+{
+    if (DocumentShown() && lifeCycle_.CloseQuery())
+        Prompts::Current().Information(
+            AppName(), QStringLiteral("Žádosti o platbu nejsou v této verzi aplikace k dispozici."));
+}
+
+void TMainWindow::aUpdateNameExecute()
+{
+    lifeCycle_.ChangeRequestName();
+}
+
+void TMainWindow::aMultiLinePageControlExecute()
+{
+    const bool multiLine = Action(QStringLiteral("aMultiLinePageControl"))->isChecked();
+    AppSettings::SetMultiLinePageControl(multiLine);
+    if (auto* form = qobject_cast<TMainForm*>(dockedForm_.data()))
+        if (QTabWidget* pages = form->PageControl())
+            pages->setUsesScrollButtons(!multiLine);
+}
+
+void TMainWindow::aRFColorExecute()
+{
+    const std::optional<PromptColor> color = Prompts::Current().ChooseColor(
+        QStringLiteral("Barva povinných polí"), BgrToRgb(AppSettings::kDefaultRequiredFieldsColor));
+    if (!color)
+        return;
+    AppSettings::SetRequiredFieldsColor(RgbToBgr(*color));
+    ControlSettings::Instance().SetRequiredFieldsColor(QColor::fromRgb(QRgb(*color)));
+    BroadcastLookChange();
+}
+
+void TMainWindow::LoadHelp()
+{
+    if (helpViewer_)
+        return;
+    helpViewer_ = new THelpViewer(AppName(), HelpBundle::Load(Config().HelpFile));
+    helpViewer_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void TMainWindow::ShowHelp(int context)
+{
+    LoadHelp();
+    if (context > 0)
+        helpViewer_->ShowTopic(context);
+    else
+        helpViewer_->ShowContents();
+    helpViewer_->show();
+    helpViewer_->raise();
+}
+
+void TMainWindow::aHelpExecute()
+{
+    ShowHelp(0);
+}
+
+void TMainWindow::aHelpTabSheetExecute()
+{
+    if (!DocumentShown())
+        return;
+    const QTabWidget* pages = DockedPages();
+    const QWidget* page = pages ? pages->currentWidget() : nullptr;
+    ShowHelp(page ? page->property("HelpContext").toInt() : 0);
+}
+
+void TMainWindow::aAboutExecute()
+{
+    TAboutBox about(Config(), State().VersionText, this);
+    ScaleFormToScreen(&about);
+    about.exec();
+}
+
+void TMainWindow::aPreviousTabExecute()
+{
+    if (QTabWidget* pages = DockedPages(); pages && pages->currentIndex() > 0)
+        pages->setCurrentIndex(pages->currentIndex() - 1);
+}
+
+void TMainWindow::aNextTabExecute()
+{
+    if (QTabWidget* pages = DockedPages(); pages && pages->currentIndex() + 1 < pages->count())
+        pages->setCurrentIndex(pages->currentIndex() + 1);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event)
+{
+    bool proceed = true;
+    RunGuarded([&] { proceed = lifeCycle_.CloseQuery(); });
+    if (!proceed) {
+        event->ignore();
+        return;
+    }
+    CloseOpenForms();
+    loadingFinished_ = false;
+    if (helpViewer_)
+        helpViewer_->close();
+    event->accept();
+}
+
+} // namespace dotarix

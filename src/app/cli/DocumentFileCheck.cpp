@@ -1,0 +1,21 @@
+#include "app/cli/DocumentFileCheck.h"
+
+#include "platform/Error.h"
+#include "store/DocumentHeader.h"
+
+#include <QFile>
+
+namespace dotarix {
+
+DocumentHeader ReadDocumentHeaderChecked(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
+    const QByteArray start = file.read(DocumentHeader::kSize + 4);
+    if (start.size() < DocumentHeader::kSize + 4 || !start.endsWith("TPF0"))
+        throw Error(QStringLiteral("Soubor %1 není dokument žádosti.").arg(path));
+    return DocumentHeader::FromBytes(start.left(DocumentHeader::kSize));
+}
+
+} // namespace dotarix
