@@ -2,6 +2,8 @@
 
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "platform/BusyCursor.h"
+#include "store/DatasetHelpers.h"
 #include "store/ObjectStreamError.h"
 #include "store/TNaxClientDatasetList.h"
 
@@ -305,4 +307,27 @@ TEST(TNaxClientDatasetList, LoadFromFileReadsWhatSaveWrote)
     EXPECT_EQ(back.Items(0)->SaveToPacket(), list.Items(0)->SaveToPacket());
     EXPECT_THROW(back.LoadFromFile(file.fileName() + QStringLiteral(".missing")), Error);
     EXPECT_EQ(back.Count(), 1);
+}
+
+TEST(TNaxClientDatasetList, HourglassIsRestoredWhenLoadingFails)
+{
+    int shown = 0;
+    int restored = 0;
+    BusyCursor::InstallHooks([&shown] { ++shown; }, [&restored] { ++restored; });
+    TNaxClientDatasetList list;
+    EXPECT_NE(
+        LoadError(list, kHead + Hex("00") + Short("Datasets") + Hex("01 06")), QStringLiteral("(no error)"));
+    Dataset source;
+    source.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+    source.CreateDataSet();
+    source.AppendRecord({ QVariant() });
+    Dataset target;
+    target.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer, 0, true);
+    target.CreateDataSet();
+    source.First();
+    EXPECT_THROW(AppendRecords(source, target, -1), DatasetError); // the required key is missing
+    EXPECT_EQ(target.State(), DatasetState::Browse);
+    BusyCursor::InstallHooks({}, {});
+    EXPECT_GE(shown, 2);
+    EXPECT_EQ(restored, shown);
 }
