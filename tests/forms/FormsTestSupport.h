@@ -8,7 +8,13 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <ostream>
 #include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace dotarix {
 
