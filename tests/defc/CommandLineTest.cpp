@@ -67,6 +67,12 @@ TEST(DefcCommandLine, CompilesAndDecompilesEveryKindOfFile)
         + ReadText(DataPath(QStringLiteral("codelists/VSECHNY_TYPY.csv")))))
         << lists.out.toStdString();
 
+    const QString csvFolder = root.filePath(QStringLiteral("csv"));
+    ASSERT_EQ(RunDefc({ "csv", codes, "-o", csvFolder }).exitCode, 0);
+    EXPECT_EQ(ReadText(QDir(csvFolder).filePath(QStringLiteral("VSECHNY_TYPY.csv"))),
+        ReadText(DataPath(QStringLiteral("codelists/VSECHNY_TYPY.csv"))));
+    EXPECT_TRUE(QFile::exists(QDir(csvFolder).filePath(QStringLiteral("PRILOHY.csv"))));
+
     // A plain object stream, not a container.
     const QString single = WriteFile(root, QStringLiteral("form.bin"),
         ObjectTextToBinary(ReadText(DataPath(QStringLiteral("canonical.form")))));
@@ -76,7 +82,7 @@ TEST(DefcCommandLine, CompilesAndDecompilesEveryKindOfFile)
 
     const Result help = RunDefc({ "--help" });
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : { "forms", "codelists", "manifest", "schema", "help", "decompile" })
+    for (const char* command : { "forms", "codelists", "manifest", "csv", "schema", "help", "decompile" })
         EXPECT_TRUE(help.out.contains(QStringLiteral("defc ") + QLatin1String(command))) << command;
 }
 

@@ -148,6 +148,23 @@ void Run(const CommandLine& line, QTextStream& out)
             if (device->write(text) != text.size())
                 throw DefcError(line.output, 0, QStringLiteral("soubor nelze zapsat"));
         });
+    } else if (command == QLatin1String("csv")) {
+        RequireInputs(line, 1, 1, true);
+        TNaxClientDatasetList list;
+        try {
+            list.LoadFromFile(line.inputs.front());
+        } catch (const Error& error) {
+            throw DefcError(line.inputs.front(), 0,
+                QStringLiteral("soubor je poškozený a nelze jej přečíst (%1)").arg(error.Message()));
+        }
+        for (int i = 0; i < list.Count(); ++i) {
+            const QByteArray csv = DatasetToCsv(*list.Items(i)).toUtf8();
+            const QString path = QDir(line.output).filePath(list.Names(i) + QStringLiteral(".csv"));
+            WriteOutput(path, [&](QIODevice* device) {
+                if (device->write(csv) != csv.size())
+                    throw DefcError(path, 0, QStringLiteral("soubor nelze zapsat"));
+            });
+        }
     } else if (command == QLatin1String("decompile")) {
         RequireInputs(line, 1, 1, false);
         out << DecompileFile(line.inputs.front());
@@ -173,6 +190,8 @@ QString DefcUsage()
         "      seznamu datových sad; pozdější soubor téže tabulky nahradí dřívější.\n"
         "  defc manifest StaticData.manifest -o SLOŽKA\n"
         "      Každý oddíl [soubor] manifestu jako samostatný soubor číselníků ve SLOŽCE.\n"
+        "  defc csv SOUBOR.dsl -o SLOŽKA\n"
+        "      Seznam datových sad zpět do souborů CSV, jeden soubor JMÉNO.csv na tabulku.\n"
         "  defc schema AppData.schema -o AppData.dsl\n"
         "      Šablona prázdného dokumentu: prázdné tabulky s poli (a úvodní řádky 'row').\n"
         "  defc help napoveda.txt -o napoveda.hlp\n"
