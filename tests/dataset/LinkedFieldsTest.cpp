@@ -117,6 +117,23 @@ TEST(CalculatedFields, ComputedPerRecordAndCachedUntilPost)
     EXPECT_THROW(ds->AddField(FieldDef { "DATA", FieldType::Integer }), DatasetError);
 }
 
+TEST(CalculatedFields, DefinedBeforeOpeningAndKeptAcrossReopening)
+{
+    Dataset ds;
+    ds.FieldDefs().Add("ID", FieldType::Integer);
+    EXPECT_EQ(ds.AddField(FieldDef { "NEXT", FieldType::Integer, 0, false, 0, FieldKind::Calculated }), nullptr);
+    ds.SetOnCalcFields([](Dataset& d) { d.FieldByName("NEXT")->SetValue(d.FieldByName("ID")->AsInteger() + 1); });
+    ds.CreateDataSet();
+    ds.AppendRecord({ 1 });
+    EXPECT_EQ(ds.FieldByName("NEXT")->AsInteger(), 2);
+    EXPECT_TRUE(ds.FieldByName("NEXT")->IsCalculated());
+    ds.Close();
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.FieldByName("NEXT")->IsNull());
+    ds.AppendRecord({ 4 });
+    EXPECT_EQ(ds.FieldByName("NEXT")->AsInteger(), 5);
+}
+
 TEST(LookupFields, ResolveKeysInAnotherDataset)
 {
     Dataset indicators;
