@@ -18,8 +18,12 @@ class ControlSettings {
 public:
     static ControlSettings& Instance();
 
-    // Pale yellow unless the caller loaded another colour.
-    static QColor DefaultRequiredFieldsColor() { return QColor(0xFF, 0xFF, 0xC1); }
+    // Pale yellow; plain yellow on displays of 8 bits per pixel or fewer, where the pale
+    // one would be dithered.
+    static QColor DefaultRequiredFieldsColor(int screenDepth = 32)
+    {
+        return screenDepth > 8 ? QColor(0xFF, 0xFF, 0xC1) : QColor(0xFF, 0xFF, 0x00);
+    }
 
     QColor RequiredFieldsColor() const { return requiredFieldsColor_; }
     // Sets the colour and repaints every control that shows the required look.

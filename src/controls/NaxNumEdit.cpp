@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -60,6 +62,8 @@ TNaxNumEdit::TNaxNumEdit(QWidget* parent)
     : TNaxCustomEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Dropped text would bypass the key rules; pasting goes through them instead.
+    setAcceptDrops(false);
     resize(100, sizeHint().height());
     ShowNumber(0);
 }
@@ -607,6 +611,28 @@ void TNaxNumEdit::PasteText(const QString& pasted)
         HandleChar(c);
 }
 
+void TNaxNumEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The edit's own menu would insert and remove text past the key rules.
+    QMenu menu(this);
+    QAction* cut = menu.addAction(QStringLiteral("Vyjmout"), this, [this] {
+        CopySelection();
+        if (Editable() && hasSelectedText())
+            DeleteSelection();
+    });
+    QAction* copy = menu.addAction(QStringLiteral("Kopírovat"), this, [this] { CopySelection(); });
+    QAction* paste = menu.addAction(QStringLiteral("Vložit"), this, [this] {
+        if (Editable())
+            PasteText(QGuiApplication::clipboard()->text());
+    });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Vybrat vše"), this, [this] { selectAll(); });
+    cut->setEnabled(Editable() && hasSelectedText());
+    copy->setEnabled(hasSelectedText());
+    paste->setEnabled(Editable() && !QGuiApplication::clipboard()->text().isEmpty());
+    menu.exec(event->globalPos());
+}
+
 // ---- focus ----
 
 void TNaxNumEdit::focusInEvent(QFocusEvent* event)
@@ -625,6 +651,14 @@ void TNaxNumEdit::focusInEvent(QFocusEvent* event)
 void TNaxNumEdit::mousePressEvent(QMouseEvent* event)
 {
     TNaxCustomEdit::mousePressEvent(event);
+    if (selectOnMousePress_)
+        selectAll();
+}
+
+void TNaxNumEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    TNaxCustomEdit::mouseReleaseEvent(event);
+    // The click that brought the focus ends with everything selected.
     if (selectOnMousePress_) {
         selectOnMousePress_ = false;
         selectAll();

@@ -1,8 +1,10 @@
 #include "ControlsTestSupport.h"
 #include "controls/NaxNumEdit.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -311,6 +313,24 @@ TEST_F(NumEditTest, LeavingOutOfRangeReportsAndTakesTheFocusBack)
     EXPECT_EQ(prompts_.LastCall().text,
         QStringLiteral("Invalid numeric value\rNejvětší povolená hodnota je 10,00."));
     EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(NumEditTest, EnteringByMouseSelectsAllOnThePress)
+{
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* edit = new TNaxNumEdit(&window);
+    edit->move(0, 40);
+    edit->SetValue(1234);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, edit->height() / 2));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, edit->height() / 2));
+    EXPECT_FALSE(edit->hasSelectedText()); // later clicks place the caret
+    EXPECT_FALSE(edit->acceptDrops());
 }
 
 TEST_F(NumEditTest, EveryTextChangeNotifies)
