@@ -54,10 +54,10 @@ QString TimeText(const QTime& time)
     return time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
-QString ShortestDouble(double value)
+QString ShortestDouble(double value, std::chars_format format = std::chars_format::general)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
@@ -183,8 +183,10 @@ QString FormatCell(const QVariant& value, const FieldDef& def)
     case FieldType::LargeInt:
         return QString::number(value.toLongLong());
     case FieldType::Float:
-    case FieldType::BCD:
         return ShortestDouble(value.toDouble());
+    case FieldType::BCD:
+        // The cell of a bcd field takes no exponent.
+        return ShortestDouble(value.toDouble(), std::chars_format::fixed);
     case FieldType::Boolean:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case FieldType::Date:
