@@ -101,6 +101,13 @@ void TNax2DateEditMaskEdit::keyPressEvent(QKeyEvent* event)
     TNaxMaskEdit::keyPressEvent(event);
 }
 
+void TNax2DateEditMaskEdit::focusInEvent(QFocusEvent* event)
+{
+    TNaxMaskEdit::focusInEvent(event);
+    if (!owner_->AutoSelect())
+        deselect();
+}
+
 void TNax2DateEditMaskEdit::mousePressEvent(QMouseEvent* event)
 {
     TNaxMaskEdit::mousePressEvent(event);

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "controls/NaxDBGrid.h"
 #include "controls/NaxEdit.h"
 #include "controls/NaxForm.h"
 #include "controls/NaxHelp.h"
@@ -48,6 +49,8 @@ struct SampleForm {
         layout->addWidget(label);
         layout->addWidget(edit);
         layout->addWidget(tabs);
+        grid = new TNaxDBGrid(form);
+        layout->addWidget(grid);
     }
     ~SampleForm() { delete form; }
     TNaxForm* form;
@@ -57,6 +60,7 @@ struct SampleForm {
     TNaxRadioGroup* radio;
     QPushButton* button;
     TNaxEdit* hiddenEdit;
+    TNaxDBGrid* grid;
 };
 
 TEST_F(FormTest, ConstructionDefaults)
@@ -124,6 +128,7 @@ TEST_F(FormTest, ReadOnlyFormKeepsEditsEnabledAndDisablesTheRest)
     EXPECT_TRUE(sample.label->isEnabled());
     EXPECT_TRUE(sample.tabs->isEnabled());
     EXPECT_TRUE(sample.tabs->tabBar()->isEnabled());
+    EXPECT_TRUE(sample.grid->isEnabled()); // lists can still be browsed
 
     sample.form->SetFormEditable({ sample.button });
     EXPECT_FALSE(sample.edit->GetReadOnly());
