@@ -688,6 +688,7 @@ struct Token {
     QString text;
     double number = 0;
     qsizetype pos = 0;
+    bool quoted = false; // a field name in [] or "", never a keyword
 };
 
 class Parser {
@@ -724,7 +725,7 @@ private:
 
     bool IsKeyword(const char* word) const
     {
-        return token_.kind == Tok::Ident
+        return token_.kind == Tok::Ident && !token_.quoted
             && token_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
@@ -802,11 +803,10 @@ private:
                 Fail(at_, QStringLiteral("neukončený název pole"));
             token_.kind = Tok::Ident;
             token_.text = text_.mid(at_ + 1, end - at_ - 1);
-            quoted_ = true;
+            token_.quoted = true;
             at_ = end + 1;
             return;
         }
-        quoted_ = false;
         ++at_;
         switch (c.unicode()) {
         case u'(':
@@ -1100,7 +1100,7 @@ private:
             return inner;
         }
         case Tok::Ident: {
-            const bool quoted = quoted_;
+            const bool quoted = token.quoted;
             Advance();
             if (!quoted) {
                 if (token.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
@@ -1166,7 +1166,6 @@ private:
     std::function<NodePtr(const QString&, qsizetype)> resolveField_;
     qsizetype at_ = 0;
     Token token_;
-    bool quoted_ = false;
     int nesting_ = 0;
 };
 
