@@ -11,13 +11,13 @@ namespace {
 enum class Mark { None, Hook, Cross, Enquiry };
 enum class Look { Standard, Plain, Shadow };
 
-struct ImageSpec {
+struct MarkStyle {
     Mark mark;
     Look look;
     QColor color;
 };
 
-ImageSpec Spec(TImageType image)
+MarkStyle StyleOf(TImageType image)
 {
     const QColor blue(0x1C, 0x5C, 0xC8);
     const QColor green(0x1E, 0x8E, 0x32);
@@ -141,12 +141,12 @@ void NaxCheck::PaintBox(QPainter& painter, const QRect& box, TImageType image, b
         painter.setBrush(fill);
         painter.drawRoundedRect(frame, 2, 2);
     }
-    const ImageSpec spec = Spec(image);
-    if (spec.mark != Mark::None) {
-        const QColor color = enabled ? spec.color : QColor(0xA0, 0xA0, 0xA0);
-        if (spec.look == Look::Shadow && enabled)
-            DrawMark(painter, QRectF(box), spec.mark, spec.look, QColor(0, 0, 0, 70), QPointF(1, 1));
-        DrawMark(painter, QRectF(box), spec.mark, spec.look, color, QPointF(0, 0));
+    const MarkStyle style = StyleOf(image);
+    if (style.mark != Mark::None) {
+        const QColor color = enabled ? style.color : QColor(0xA0, 0xA0, 0xA0);
+        if (style.look == Look::Shadow && enabled)
+            DrawMark(painter, QRectF(box), style.mark, style.look, QColor(0, 0, 0, 70), QPointF(1, 1));
+        DrawMark(painter, QRectF(box), style.mark, style.look, color, QPointF(0, 0));
     }
     painter.restore();
 }

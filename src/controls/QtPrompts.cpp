@@ -34,13 +34,13 @@ QMessageBox::Icon BoxIcon(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     PromptButton button;
     QMessageBox::StandardButton standard;
     const char* text;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonChoice kButtons[] = {
     { PromptButton::Yes, QMessageBox::Yes, "&Ano" },
     { PromptButton::No, QMessageBox::No, "&Ne" },
     { PromptButton::Ok, QMessageBox::Ok, "&OK" },
@@ -66,16 +66,16 @@ PromptButton QtPrompts::MessageBox(const QString& caption, const QString& text, 
     box.setTextFormat(Qt::PlainText);
     QAbstractButton* escape = nullptr;
     QAbstractButton* fallback = nullptr;
-    for (const ButtonSpec& spec : kButtons) {
-        if (!buttons.testFlag(spec.button))
+    for (const ButtonChoice& choice : kButtons) {
+        if (!buttons.testFlag(choice.button))
             continue;
-        QPushButton* button = box.addButton(spec.standard);
-        button->setText(QString::fromUtf8(spec.text));
-        if (spec.button == defaultButton) {
+        QPushButton* button = box.addButton(choice.standard);
+        button->setText(QString::fromUtf8(choice.text));
+        if (choice.button == defaultButton) {
             box.setDefaultButton(button);
             fallback = button;
         }
-        if (spec.button == PromptButton::Cancel)
+        if (choice.button == PromptButton::Cancel)
             escape = button;
     }
     if (!fallback)
@@ -83,9 +83,9 @@ PromptButton QtPrompts::MessageBox(const QString& caption, const QString& text, 
     box.setEscapeButton(escape ? escape : fallback);
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.standard == pressed)
-            return spec.button;
+    for (const ButtonChoice& choice : kButtons) {
+        if (choice.standard == pressed)
+            return choice.button;
     }
     return escape ? PromptButton::Cancel : defaultButton;
 }
