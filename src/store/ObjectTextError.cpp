@@ -7,6 +7,8 @@ namespace {
 QString Where(const QString& fileName, int line, int column)
 {
     const QString file = fileName.isEmpty() ? QStringLiteral("<text>") : fileName;
+    if (line <= 0)
+        return file + QStringLiteral(": ");
     return QStringLiteral("%1:%2:%3: ").arg(file).arg(line).arg(column);
 }
 
