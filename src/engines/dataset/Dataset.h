@@ -53,7 +53,7 @@ using Bookmark = quint64;
 // active index), editing with Edit/Insert/Append and Post/Cancel, calculated and
 // lookup fields, and saving to and loading from one binary data packet.
 //
-// Notifications (Qt signals; the first five are held back while controls are
+// Notifications (Qt signals; the first four are held back while controls are
 // disabled and sent once by the EnableControls that ends it):
 //   StateChanged        State() changed
 //   CursorMoved         another record is current (or the same row after a change of the view)
@@ -84,10 +84,13 @@ public:
     // Removes every record (also those hidden by filter or master-detail link).
     void EmptyDataSet();
     // Adds a field. On an active dataset only calculated and lookup fields can be
-    // added; on an inactive one the definition is appended to FieldDefs.
+    // added and the new field is returned; on an inactive one the definition is
+    // appended to FieldDefs and nullptr returned.
     Field* AddField(const FieldDef& def);
 
     // --- fields ----------------------------------------------------------------
+    // A field object stays the same across Close and reopening as long as a field
+    // of its name exists; while the dataset is closed reading it throws.
     const QList<Field*>& Fields() const { return fields_; }
     int FieldCount() const { return int(fields_.size()); }
     Field* FieldAt(int index) const; // throws when out of range
