@@ -6,8 +6,8 @@
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "store/AppState.h"
-#include "store/DocumentAccess.h"
 #include "store/DatasetHelpers.h"
+#include "store/DocumentAccess.h"
 #include "store/DocumentHeader.h"
 #include "store/DocumentLifeCycle.h"
 #include "store/DocumentNaming.h"
@@ -110,16 +110,18 @@ bool HasMeasure(TNaxClientDatasetList& codeLists, const QString& measureKey)
 
 using FieldValues = std::initializer_list<std::pair<const char*, QVariant>>;
 
-// A value the field does not take stays empty; the carrier's texts come from outside.
-void WriteRow(const QString& tableName, bool newRow, FieldValues values)
+// Writes into the row whose key field is 1, appended when there is none: the empty document
+// may already hold that row, and a second one would give the project two measures. A value
+// the field does not take stays empty; the carrier's texts come from outside.
+void WriteRow(const QString& tableName, const QString& keyField, FieldValues values)
 {
     Dataset& table = DocumentTable(tableName);
     table.SetFiltered(false);
-    if (newRow || table.IsEmpty()) {
-        table.Append();
-    } else {
-        table.First();
+    if (table.Locate(keyField, 1)) {
         table.Edit();
+    } else {
+        table.Append();
+        table.FieldByName(keyField)->SetValue(1);
     }
     for (const auto& [name, value] : values) {
         Field* field = table.FindField(QLatin1String(name));
@@ -161,21 +163,32 @@ void AddInitialRows()
 void FillDocument(const CarrierValues& values)
 {
     const auto text = [](const QString& value) { return TextToValue(value); };
-    WriteRow(QStringLiteral("PROJECT"), false,
-        { { "ID_PROJECT", 1 }, { "TEMP_ID_PRIORITY", text(values.ID_PRIORITY) }, { "NAME_CZ", text(values.NAME_CZ) },
-            { "UID", text(values.UID) }, { "HASH", text(values.HASH) } });
-    WriteRow(QStringLiteral("SUBJECT"), false,
+    WriteRow(QStringLiteral("PROJECT"), QStringLiteral("ID_PROJECT"),
+        { { "ID_PROJECT", 1 }, { "TEMP_ID_PRIORITY", text(values.ID_PRIORITY) },
+            { "NAME_CZ", text(values.NAME_CZ) }, { "UID", text(values.UID) },
+            { "HASH", text(values.HASH) } });
+    WriteRow(QStringLiteral("SUBJECT"), QStringLiteral("ID_SUBJECT"),
         { { "ID_PROJECT", 1 }, { "ID_SUBJECT", 1 }, { "SUBJECT_NAME", text(values.APPLICANT) },
-            { "NAME", text(values.NAME) }, { "SURNAME", text(values.SURNAME) }, { "TITLE", text(values.TITLE) },
-            { "TITLE_AFTER", text(values.TITLE_AFTER) }, { "ID_APPLICATION_TYPE", 1 } });
-    WriteRow(QStringLiteral("ADDRESS"), true, { { "ID_PROJECT", 1 }, { "ID_ADDRESS", 1 }, { "ID_SUBJECT", 1 } });
-    WriteRow(QStringLiteral("PERSONS"), true,
+            { "NAME", text(values.NAME) }, { "SURNAME", text(values.SURNAME) },
+            { "TITLE", text(values.TITLE) }, { "TITLE_AFTER", text(values.TITLE_AFTER) },
+            { "ID_APPLICATION_TYPE", 1 } });
+    WriteRow(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"),
+        { { "ID_PROJECT", 1 }, { "ID_ADDRESS", 1 }, { "ID_SUBJECT", 1 } });
+    WriteRow(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"),
         { { "ID_PERSON", 1 }, { "ID_ADDRESS", 1 }, { "TITLE", text(values.TITLE) },
             { "TITLE_AFTER", text(values.TITLE_AFTER) }, { "NAME", text(values.NAME) },
             { "SURNAME", text(values.SURNAME) }, { "MAIN", QStringLiteral("A") } });
-    WriteRow(QStringLiteral("PROJECT_MEASURE"), true, { { "ID_PROJECT", 1 }, { "ID_MEASURE", text(values.ID_MEASURE) } });
-    WriteRow(QStringLiteral("VERSION"), false,
-        { { "FINAL_SAVE_DATE", QDateTime(QDate::currentDate(), QTime(0, 0)) } });
+    WriteRow(QStringLiteral("PROJECT_MEASURE"), QStringLiteral("ID_PROJECT"),
+        { { "ID_PROJECT", 1 }, { "ID_MEASURE", text(values.ID_MEASURE) } });
+    Dataset& version = DocumentTable(QStringLiteral("VERSION"));
+    version.SetFiltered(false);
+    if (!version.IsEmpty()) {
+        version.First();
+        version.Edit();
+        version.FieldByName(QStringLiteral("FINAL_SAVE_DATE"))
+            ->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        version.Post();
+    }
 }
 
 } // namespace
@@ -198,19 +211,20 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
     }
     if (!HasCarrierStructure(text)) {
         prompts.ErrorBox(errorCaption,
-            QStringLiteral("Soubor nemá platnou strukturu.\r\nOvěřte prosím, že se skutečně jedná o XML soubor "
-                           "pro tvorbu \"nosné\" žádosti z Sorelu."));
+            QStringLiteral(
+                "Soubor nemá platnou strukturu.\r\nOvěřte prosím, že se skutečně jedná o XML soubor "
+                "pro tvorbu \"nosné\" žádosti z Sorelu."));
         return result;
     }
     const CarrierValues values = ReadCarrierValues(text);
     const QString measure = values.MEASURE_NO + QStringLiteral(" - ") + values.MEASURE_NAME;
 
-    const PromptButton answer
-        = prompts.MessageBox(QStringLiteral("Skutečně chcete vytvořit žádost ze souboru \"%1\"?").arg(fileName),
-            QStringLiteral("Název projektu: %1\r\nNázev žadatele: %2\r\nJméno kontaktní osoby: %3\r\nČíslo a "
-                           "název opatření: %4")
-                .arg(values.NAME_CZ, values.APPLICANT, values.SURNAME + u' ' + values.NAME, measure),
-            PromptIcon::Question, PromptButton::Yes | PromptButton::No, PromptButton::Yes);
+    const PromptButton answer = prompts.MessageBox(
+        QStringLiteral("Skutečně chcete vytvořit žádost ze souboru \"%1\"?").arg(fileName),
+        QStringLiteral("Název projektu: %1\r\nNázev žadatele: %2\r\nJméno kontaktní osoby: %3\r\nČíslo a "
+                       "název opatření: %4")
+            .arg(values.NAME_CZ, values.APPLICANT, values.SURNAME + u' ' + values.NAME, measure),
+        PromptIcon::Question, PromptButton::Yes | PromptButton::No, PromptButton::Yes);
     if (answer != PromptButton::Yes)
         return result;
 
@@ -245,9 +259,10 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
         LoadList(scratchCodeLists, codeListBytes);
         if (!HasMeasure(scratchCodeLists, values.ID_MEASURE)) {
             prompts.Warning(QStringLiteral("Nosná žádost \"%1\" je určena pro jiné opatření").arg(fileName),
-                QStringLiteral("Žádost nebyla vytvořena, protože opatření \"%1\" vybrané nosné žádosti neexistuje "
-                               "ve vaší instalaci aplikace %2. Obstarejte si prosím instalaci aplikace obsahující "
-                               "potřebná data operačního programu, pro který žádost vytváříte.")
+                QStringLiteral(
+                    "Žádost nebyla vytvořena, protože opatření \"%1\" vybrané nosné žádosti neexistuje "
+                    "ve vaší instalaci aplikace %2. Obstarejte si prosím instalaci aplikace obsahující "
+                    "potřebná data operačního programu, pro který žádost vytváříte.")
                     .arg(measure, config.AppName));
             result.Outcome = CarrierOutcome::OtherMeasure;
             return result;

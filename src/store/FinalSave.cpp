@@ -142,7 +142,8 @@ DocumentFinalSave::Snapshot DocumentFinalSave::TakeSnapshot(bool isPayment) cons
         snapshot.applicationDate = project.FieldByName(QStringLiteral("APPLICATION_DATE"))->Value();
     }
     Optional([&] { snapshot.finalSaveDate = GetDocumentValue(QStringLiteral("VERSION.FINAL_SAVE_DATE")); });
-    Optional([&] { snapshot.lastLogId = MaxKeyValue(QStringLiteral("VERSION_LOG"), QStringLiteral("ID"), 0); });
+    Optional(
+        [&] { snapshot.lastLogId = MaxKeyValue(QStringLiteral("VERSION_LOG"), QStringLiteral("ID"), 0); });
     if (isPayment) {
         Optional([&] {
             Dataset& payment = CurrentPayment();
@@ -250,7 +251,8 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
     const ProgrammeConfiguration& config = Config();
 
     if (!isPayment && life_.Header().KindMarker == QLatin1String(kCarrierKindMarker)) {
-        prompts.Warning(QStringLiteral("Tuto \"nosnou\" žádost o projekt nelze finálně uložit a vyexportovat"),
+        prompts.Warning(
+            QStringLiteral("Tuto \"nosnou\" žádost o projekt nelze finálně uložit a vyexportovat"),
             QStringLiteral("Tato žádost je pouze \"nosnou\" žádostí o projekt sloužící výhradně pro tvorbu "
                            "žádostí o platbu.\r\nTuto žádost o projekt proto nelze finálně uložit a "
                            "vyexportovat, finálně ukládat můžete pouze žádosti o platbu navázané na tuto "
@@ -269,7 +271,8 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
         return result;
     }
     const std::optional<QString> folder = prompts.BrowseFolder(
-        QStringLiteral("Zvolte prosím složku, do které bude uložen exportní XML soubor finálně uložené žádosti."),
+        QStringLiteral(
+            "Zvolte prosím složku, do které bude uložen exportní XML soubor finálně uložené žádosti."),
         QString());
     if (!folder || folder->isEmpty()) {
         view_.RefreshForm();

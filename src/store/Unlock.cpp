@@ -78,9 +78,10 @@ UnlockResult Unlock(DocumentLifeCycle& life, DocumentView& view)
     const ProgrammeConfiguration& config = AppState::Instance().Configuration();
     if (life.Header().StaticDataUID != config.StaticDataUID) {
         view.ShowWarning(
-            QStringLiteral("Otevřená žádost aplikace %1 pochází z jiné verze, než kterou máte aktuálně "
-                           "nainstalovánu, proto není možné povolit její odemknutí. Pro umožnění práce s daty "
-                           "vybrané žádosti budete muset žádost zkopírovat.")
+            QStringLiteral(
+                "Otevřená žádost aplikace %1 pochází z jiné verze, než kterou máte aktuálně "
+                "nainstalovánu, proto není možné povolit její odemknutí. Pro umožnění práce s daty "
+                "vybrané žádosti budete muset žádost zkopírovat.")
                 .arg(config.AppName),
             QStringLiteral("Pokud chcete s daty žádosti pracovat, musíte ji nejprve vykopírovat do nové "
                            "žádosti pomocí funkce 'Vytvořit kopii staré žádosti'.\r\n\r\nUID dat aktuálního "

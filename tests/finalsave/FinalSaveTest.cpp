@@ -108,7 +108,8 @@ TEST_F(FinalSaveFixture, RepeatedFinalSaveKeepsIdentityAndExportsUnderTheHeaderK
         EXPECT_EQ(DocumentFile::ReadHeader(path).State, 1);
         EXPECT_EQ(view.lastMode, 3);
         EXPECT_EQ(LogOperations().count(QStringLiteral("Finalize")), 1);
-        EXPECT_EQ(QFileInfo(first.ExportPath).fileName(), QStringLiteral("Dotarix-1-4_I_PRJ_") + hash + ".XML");
+        EXPECT_EQ(
+            QFileInfo(first.ExportPath).fileName(), QStringLiteral("Dotarix-1-4_I_PRJ_") + hash + ".XML");
         EXPECT_EQ(prompts.LastCall().text,
             QStringLiteral("Exportní soubor\r\n\"%1\"\r\nbyl úspěšně uložen.").arg(first.ExportPath));
 
@@ -124,8 +125,8 @@ TEST_F(FinalSaveFixture, RepeatedFinalSaveKeepsIdentityAndExportsUnderTheHeaderK
         const QByteArray envelope = FileBytes(second.ExportPath);
         EXPECT_EQ(ReadEnvelope(envelope).KeyName, QLatin1String(c.exportKey));
         QString parseError;
-        const QMap<QString, QString> project
-            = FirstRecord(DecryptUnder(QLatin1String(c.exportKey), envelope), QStringLiteral("PROJECT"), &parseError);
+        const QMap<QString, QString> project = FirstRecord(
+            DecryptUnder(QLatin1String(c.exportKey), envelope), QStringLiteral("PROJECT"), &parseError);
         EXPECT_EQ(parseError, QString());
         EXPECT_EQ(project.value(QStringLiteral("UID")), uid);
         EXPECT_EQ(project.value(QStringLiteral("HASH")), hash);
@@ -153,7 +154,8 @@ TEST_F(FinalSaveFixture, PrintIsWrittenBesideTheExportAndItsAbsenceIsNoError)
     EXPECT_TRUE(xml.contains(QStringLiteral("<PATH>") + askedFor + "</PATH>"));
 
     QFile::remove(withPrint.PdfPath);
-    hooks.PrintPdf = [](const QString&) -> std::optional<QByteArray> { throw Error(QStringLiteral("bez tiskárny")); };
+    hooks.PrintPdf
+        = [](const QString&) -> std::optional<QByteArray> { throw Error(QStringLiteral("bez tiskárny")); };
     const FinalSaveResult failedPrint = RunFinalSave(exportDir.path(), hooks);
     EXPECT_EQ(failedPrint.Outcome, FinalSaveOutcome::Exported);
     EXPECT_TRUE(failedPrint.PdfPath.isEmpty());
@@ -175,7 +177,8 @@ TEST_F(FinalSaveFixture, FailedCheckAndCancelledFolderStampNothing)
     DocumentFinalSave cancelled(*life, view);
     EXPECT_EQ(cancelled.FinalSave(false).Outcome, FinalSaveOutcome::Cancelled);
     EXPECT_EQ(prompts.LastCall().caption,
-        QStringLiteral("Zvolte prosím složku, do které bude uložen exportní XML soubor finálně uložené žádosti."));
+        QStringLiteral(
+            "Zvolte prosím složku, do které bude uložen exportní XML soubor finálně uložené žádosti."));
 
     EXPECT_EQ(life->Header().State, 0);
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PROJECT.UID")).isNull());
@@ -227,7 +230,8 @@ TEST_F(FinalSaveFixture, FailedExportWriteLeavesNothingHalfWrittenAndTheDocument
         } catch (const Error& error) {
             EXPECT_FALSE(error.Message().isEmpty());
         }
-        QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            target.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         // Nothing but what the test itself put there.
         for (const QString& name : FilesIn(target.path()))
@@ -246,7 +250,8 @@ TEST_F(FinalSaveFixture, UnlockClearsTheIdentityAndEveryPaymentHash)
     const QString path = SavedDocument(QStringLiteral("Odemknout"), QStringLiteral("Projekt"));
     ASSERT_EQ(RunFinalSave(exportDir.path()).Outcome, FinalSaveOutcome::Exported);
     for (const char* hash : { "AAAAAA", "", "kx4uzB" }) {
-        AppendWithNextKey(QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION"), -1, 0);
+        AppendWithNextKey(
+            QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION"), -1, 0);
         SetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.HASH"), TextToValue(QLatin1String(hash)));
     }
     const QString uid = Value("PROJECT.UID");
@@ -272,7 +277,8 @@ TEST_F(FinalSaveFixture, UnlockClearsTheIdentityAndEveryPaymentHash)
     EXPECT_EQ(life->Header().State, 0);
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, 0);
     EXPECT_EQ(view.lastMode, 2);
-    for (const char* field : { "PROJECT.UID", "PROJECT.HASH", "PROJECT.APPLICATION_DATE", "VERSION.FINAL_SAVE_DATE" })
+    for (const char* field :
+        { "PROJECT.UID", "PROJECT.HASH", "PROJECT.APPLICATION_DATE", "VERSION.FINAL_SAVE_DATE" })
         EXPECT_TRUE(GetDocumentValue(QLatin1String(field)).isNull()) << field;
     Dataset& payments = DocumentTable(QStringLiteral("PAYMENT_APPLICATION"));
     payments.SetFiltered(false);
@@ -325,14 +331,15 @@ TEST_F(FinalSaveFixture, CarrierApplicationIsNeitherFinallySavedNorUnlockedButIt
     }
 
     // A payment application of the carrier has its own final save; an existing HASH stays.
-    AppState::Instance().CurrentPaymentId
-        = qint64(AppendWithNextKey(QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION"), -1, 0));
+    AppState::Instance().CurrentPaymentId = qint64(AppendWithNextKey(
+        QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION"), -1, 0));
     view.paymentDocked = true;
     const FinalSaveResult payment = RunFinalSave(exportDir.path(), {}, true);
     ASSERT_EQ(payment.Outcome, FinalSaveOutcome::Exported);
     const QString paymentHash = Value("PAYMENT_APPLICATION.HASH");
     EXPECT_EQ(paymentHash.size(), 6);
-    EXPECT_EQ(QFileInfo(payment.ExportPath).fileName(), QStringLiteral("Dotarix-1-4_I_FAK_") + paymentHash + ".XML");
+    EXPECT_EQ(QFileInfo(payment.ExportPath).fileName(),
+        QStringLiteral("Dotarix-1-4_I_FAK_") + paymentHash + ".XML");
     EXPECT_FALSE(GetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.TEMP_FINAL_DATE")).isNull());
     ASSERT_EQ(RunFinalSave(exportDir.path(), {}, true).Outcome, FinalSaveOutcome::Exported);
     EXPECT_EQ(Value("PAYMENT_APPLICATION.HASH"), paymentHash);
