@@ -136,6 +136,16 @@ TEST_F(FormTest, ReadOnlyFormKeepsEditsEnabledAndDisablesTheRest)
     EXPECT_FALSE(sample.button->isEnabled());
 }
 
+TEST_F(FormTest, SetControlsReadOnlyUsesTheContractOrDisables)
+{
+    SampleForm sample;
+    sample.form->SetControlsReadOnly({ sample.edit, sample.radio, nullptr });
+    EXPECT_TRUE(sample.edit->GetReadOnly());
+    EXPECT_TRUE(sample.edit->isEnabled());
+    EXPECT_FALSE(sample.radio->isEnabled());
+    EXPECT_TRUE(sample.button->isEnabled());
+}
+
 TEST_F(FormTest, ReadOnlyTextColorLightensTheWindowText)
 {
     EXPECT_EQ(ControlSettings::ComputeReadOnlyTextColor(QColor(0, 0, 0)), QColor(90, 90, 90));

@@ -92,6 +92,15 @@ TEST_F(GridTest, ThreeTitleClicksSortAscendingDescendingAscending)
     EXPECT_FALSE(grid_->CurrentSort().descending);
 }
 
+TEST_F(GridTest, ClosingTheDatasetRemovesTheSort)
+{
+    ClickTitle(1);
+    ASSERT_TRUE(dataset_->IndexNames().contains(grid_->SortIndexName()));
+    dataset_->Close();
+    EXPECT_FALSE(dataset_->IndexNames().contains(grid_->SortIndexName()));
+    EXPECT_TRUE(grid_->CurrentSort().fieldName.isEmpty());
+}
+
 TEST_F(GridTest, TitlesWithoutADataFieldDoNotSort)
 {
     int titleClicks = 0;
