@@ -1,7 +1,11 @@
 #include "DefcTestSupport.h"
 
+#include "defc/CodeListCsv.h"
+#include "defc/SchemaCompiler.h"
+#include "store/DocumentFile.h"
 #include "store/ObjectStreamWriter.h"
 #include "store/ObjectText.h"
+#include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 
 #include <QBuffer>
@@ -86,6 +90,34 @@ TEST(DefcCommandLine, CompilesAndDecompilesEveryKindOfFile)
         EXPECT_TRUE(help.out.contains(QStringLiteral("defc ") + QLatin1String(command))) << command;
 }
 
+TEST(DefcCommandLine, DecompilesADocumentWithItsHeaderTablesAndCodeLists)
+{
+    QTemporaryDir dir;
+    TNaxClientDatasetList tables;
+    defc::CompileSchemaText(QStringLiteral("table PROJECT\n  ID_PROJECT integer\n  NAME_CZ string(20)\n"
+                                           "  row ID_PROJECT=1 NAME_CZ=Žádost\n"),
+        QStringLiteral("t.schema"), tables);
+    TNaxClientDatasetList codeLists;
+    defc::AddCodeListCsv(codeLists, DataPath(QStringLiteral("codelists/VSECHNY_TYPY.csv")));
+    DocumentHeader header;
+    header.RequestName = QString::fromUtf8("Moje žádost");
+    header.OPName = QStringLiteral("SROP");
+    header.State = 1;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("zadost.dtx"));
+    DocumentFile::Save(path, header, tables, codeLists);
+
+    const Result result = RunDefc({ "decompile", path });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(
+        result.out.startsWith(QString::fromUtf8("## hlavička dokumentu\nRequestName = Moje žádost\n")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("OPName = SROP\n")));
+    EXPECT_TRUE(result.out.contains(
+        QString::fromUtf8("## tabulky dokumentu\n# "
+                          "PROJECT\nID_PROJECT:integer,NAME_CZ:string(20)\n1,Žádost\n## číselníky dokumentu\n"
+                          "# VSECHNY_TYPY\n")))
+        << result.out.toStdString();
+}
+
 TEST(DefcCommandLine, DamagedFilesEndWithACzechMessageAndExitCodeOne)
 {
     QTemporaryDir dir;
@@ -105,6 +137,7 @@ TEST(DefcCommandLine, DamagedFilesEndWithACzechMessageAndExitCodeOne)
     };
     const Case cases[] = {
         { "empty.dsl", QByteArray(), "nezačíná podpisem TPF0" },
+        { "document.dtx", QByteArray(536, '\0') + good.left(good.size() - 3), "poškozený" },
         { "text.dsl", QByteArray("object A: T\nend\n"), "nezačíná podpisem TPF0" },
         { "truncated.dsl", good.left(good.size() / 2), "poškozený" },
         { "zlib.dsl", corruptZlib, "poškozený" },

@@ -3,12 +3,14 @@
 #include "defc/CodeListCsv.h"
 #include "defc/DefcError.h"
 #include "engines/dataset/Dataset.h"
+#include "store/DocumentHeader.h"
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectText.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 
 namespace dotarix::defc {
@@ -40,16 +42,48 @@ QString HexBlock(const QByteArray& bytes)
     return text;
 }
 
+QString DatasetListText(QIODevice& device)
+{
+    TNaxClientDatasetList list;
+    list.LoadFromStream(&device);
+    QString text;
+    for (int i = 0; i < list.Count(); ++i)
+        text += QStringLiteral("# ") + list.Names(i) + u'\n' + DatasetToCsv(*list.Items(i));
+    return text;
+}
+
 QString DatasetListText(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    TNaxClientDatasetList list;
-    list.LoadFromStream(&buffer);
-    QString text;
-    for (int i = 0; i < list.Count(); ++i)
-        text += QStringLiteral("# ") + list.Names(i) + u'\n' + DatasetToCsv(*list.Items(i));
+    return DatasetListText(buffer);
+}
+
+bool IsDocument(const QByteArray& bytes)
+{
+    return bytes.size() > DocumentHeader::kSize && bytes.mid(DocumentHeader::kSize, 4) == "TPF0";
+}
+
+// A document: its header, then the document tables and the code lists it was edited with.
+QString DocumentText(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const DocumentHeader header = DocumentHeader::Read(&buffer);
+    QString text = QStringLiteral("## hlavička dokumentu\n");
+    text += QStringLiteral("RequestName = %1\n").arg(header.RequestName);
+    text += QStringLiteral("LastChange = %1\n").arg(header.LastChangeDateTime().toString(Qt::ISODate));
+    text += QStringLiteral("State = %1\n").arg(header.State);
+    text += QStringLiteral("OPName = %1\n").arg(header.OPName);
+    text += QStringLiteral("PaymentCount = %1\n").arg(header.PaymentCount);
+    text += QStringLiteral("StaticDataUID = %1\n").arg(header.StaticDataUID);
+    text += QStringLiteral("WindowDefsUID = %1\n").arg(header.WindowDefsUID);
+    text += QStringLiteral("KeyName = %1\n").arg(header.KeyName);
+    text += QStringLiteral("KindMarker = %1\n").arg(header.KindMarker);
+    text += QStringLiteral("## tabulky dokumentu\n") + DatasetListText(buffer);
+    text += QStringLiteral("## číselníky dokumentu\n") + DatasetListText(buffer);
     return text;
 }
 
@@ -74,10 +108,12 @@ QString StreamListText(const QByteArray& bytes)
 QString DecompileBytes(const QByteArray& bytes, const QString& fileName)
 {
     const std::optional<QString> className = RootClassName(bytes);
-    if (!className)
+    if (!className && !IsDocument(bytes))
         throw DefcError(
             fileName, 0, QStringLiteral("soubor není zkompilovaný soubor definic (nezačíná podpisem TPF0)"));
     try {
+        if (!className)
+            return DocumentText(bytes);
         if (className->compare(QLatin1String("TNaxClientDatasetList"), Qt::CaseInsensitive) == 0)
             return DatasetListText(bytes);
         if (className->endsWith(QLatin1String("StreamList"), Qt::CaseInsensitive))
