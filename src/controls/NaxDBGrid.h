@@ -23,6 +23,7 @@ class TNaxCustomDBGrid : public QTableView, public NaxCommonMembers {
     Q_PROPERTY(TNaxScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
     Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
     Q_PROPERTY(QColor StripeColor READ StripeColor WRITE SetStripeColor)
+    Q_PROPERTY(dotarix::DataSource* DataSource READ Source WRITE SetDataSource)
 
 public:
     enum TNaxScrollStyle { tssVertical, tssBoth };

@@ -20,6 +20,7 @@ class TNaxDBLookupComboBox : public QComboBox, public NaxFieldMembers {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
     Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(dotarix::DataSource* ListSource READ ListSource WRITE SetListSource)
     Q_PROPERTY(QString KeyField READ KeyField WRITE SetKeyField)
     Q_PROPERTY(QString ListField READ ListField WRITE SetListField)
     Q_PROPERTY(QVariant KeyValue READ KeyValue WRITE SetKeyValue NOTIFY KeyValueChanged)
