@@ -61,6 +61,7 @@ TRequestSelect::TRequestSelect(DocumentLifeCycle& lifeCycle, QWidget* parent)
     grid_->setColumnWidth(2, 120);
     grid_->setColumnWidth(3, 150);
     grid_->setColumnHidden(3, monitoring);
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     QAction* info = gridMenu_->addAction(QStringLiteral("Informace o souboru s žádostí"));
     connect(info, &QAction::triggered, this, &TRequestSelect::FileInfoClick);

@@ -1,0 +1,287 @@
+#include "ShellTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "app/RequestSelect.h"
+#include "controls/ControlSettings.h"
+#include "engines/dataset/Dataset.h"
+#include "store/DocumentAccess.h"
+#include "store/DocumentFile.h"
+#include "store/DocumentNaming.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace dotarix;
+using namespace dotarix::test;
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MainWindowFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
+        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
+        AppState::Reset();
+        AppState::Instance().VersionText = QStringLiteral("9.9.9");
+        window = std::make_unique<TMainWindow>(InstallationFolder());
+        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
+                    return i;
+            return std::nullopt;
+        };
+        window->RegisterRunner = [this] {
+            if (onRegister)
+                onRegister();
+        };
+        window->resize(1000, 720);
+        window->show();
+        window->StartUp();
+    }
+    void TearDown() override
+    {
+        window->SetCommandEnabled(DocumentCommand::Save, false);
+        window.reset();
+        AppState::Reset();
+    }
+
+    QLineEdit* Edit(const char* name) const
+    {
+        return window->DockedForm() ? window->DockedForm()->findChild<QLineEdit*>(QLatin1String(name))
+                                    : nullptr;
+    }
+    void SelectPage(const char* name) const
+    {
+        auto* pages = window->DockedForm()->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
+        pages->setCurrentWidget(window->DockedForm()->findChild<QWidget*>(QLatin1String(name)));
+    }
+    void Type(const char* name, const QString& text) const
+    {
+        QLineEdit* edit = Edit(name);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        edit->selectAll();
+        // Key events carry the text, so letters outside ASCII arrive as typed.
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &release);
+        }
+    }
+    // New request through the menu, named and with the project name typed in.
+    void CreateAndFill(const QString& requestName, const QString& projectName)
+    {
+        prompts.AnswerText(requestName);
+        window->Action(QStringLiteral("aNew"))->trigger();
+        ASSERT_TRUE(window->DocumentShown());
+        SelectPage("PROJEKT_");
+        Type("PRJ_NAME_CZ", projectName);
+    }
+
+    TemporaryHome home;
+    ScriptedPrompts prompts;
+    ScopedPrompts scoped { prompts };
+    std::unique_ptr<TMainWindow> window;
+    std::function<void()> onRegister;
+};
+
+} // namespace
+
+TEST_F(MainWindowFlow, StartsWithTheProgrammeAndAnEnabledMenu)
+{
+    EXPECT_TRUE(window->StartedUp());
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(window->ToolBarPanel()->isEnabled());
+    EXPECT_EQ(window->windowTitle(), AppState::Instance().Configuration().BaseCaption);
+    EXPECT_FALSE(window->DocumentShown());
+    const struct {
+        const char* action;
+        bool enabled;
+    } initial[] = { { "aNew", true }, { "aOpen", true }, { "aSave", false }, { "aSaveAs", true },
+        { "aExport", false }, { "aUnlock", false }, { "aPrint", false }, { "aCheck", false },
+        { "aPayments", false }, { "aUpdateName", true }, { "aSaveTB", false }, { "aPrintTB", false },
+        { "aNextTabTB", false }, { "aHelpGeneralTB", true } };
+    for (const auto& c : initial)
+        EXPECT_EQ(window->Action(QLatin1String(c.action))->isEnabled(), c.enabled) << c.action;
+    EXPECT_EQ(window->Action(QStringLiteral("aSave"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(window->Action(QStringLiteral("aSaveTB"))->toolTip(), QStringLiteral("Uložit žádost"));
+}
+
+TEST_F(MainWindowFlow, RegisterOfAnEmptyInstallationOffersOnlyNewFromFileAndCancel)
+{
+    TRequestSelect dialog(window->LifeCycle(), window.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vyběr žádosti"));
+    EXPECT_EQ(dialog.Grid()->rowCount(), 0);
+    const struct {
+        const char* button;
+        bool enabled;
+    } cases[] = { { "bEdit", false }, { "bNew", true }, { "bDelete", false }, { "bCancel", true },
+        { "bFromFile", true }, { "bCopy", false } };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialog.Button(QLatin1String(c.button))->isEnabled(), c.enabled) << c.button;
+    EXPECT_TRUE(dialog.Button(QStringLiteral("bNew"))->isDefault());
+    dialog.grab().save(QStringLiteral("/tmp/dotarix-register-empty.png"));
+}
+
+TEST_F(MainWindowFlow, NewFillSaveListReopen)
+{
+    CreateAndFill(QStringLiteral("Cyklostezka"), QStringLiteral("Cyklostezka podél řeky"));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Cyklostezka")));
+    ASSERT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QString path = window->LifeCycle().CurrentPath();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("Stav žádosti: Rozpracovaná"));
+    window->grab().save(QStringLiteral("/tmp/dotarix-main-window.png"));
+
+    TRequestSelect dialog(window->LifeCycle(), window.get());
+    ASSERT_EQ(dialog.Rows().size(), 1);
+    EXPECT_EQ(dialog.Grid()->item(0, 0)->text(), QStringLiteral("Cyklostezka"));
+    EXPECT_EQ(dialog.Grid()->item(0, 1)->text(), QStringLiteral("Rozpracovaná"));
+    EXPECT_EQ(dialog.Grid()->item(0, 2)->text(),
+        QLocale().toString(DocumentFile::ReadHeader(path).LastChangeDateTime(), QLocale::ShortFormat));
+    EXPECT_EQ(dialog.Rows().front().LastUpdate.date(), QDate::currentDate());
+    EXPECT_TRUE(dialog.Button(QStringLiteral("bEdit"))->isDefault());
+    dialog.show();
+    dialog.grab().save(QStringLiteral("/tmp/dotarix-register.png"));
+
+    SetDocumentValue(QStringLiteral("PROJECT.NAME_CZ"), QStringLiteral("přepsáno v paměti"));
+    dialog.bEditClick();
+    ASSERT_TRUE(window->DocumentShown());
+    SelectPage("PROJEKT_");
+    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("Cyklostezka podél řeky"));
+    EXPECT_EQ(FileBytes(BackupPathFor(path)), FileBytes(path)) << "opening refreshes the backup";
+}
+
+TEST_F(MainWindowFlow, CtrlSWithoutADocumentDoesNothing)
+{
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    window->Action(QStringLiteral("aSave"))->trigger();
+    EXPECT_TRUE(prompts.Calls().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(AppState::Instance().Configuration().DocumentFolder()));
+}
+
+TEST_F(MainWindowFlow, CloseQuestionYesNoCancel)
+{
+    CreateAndFill(QStringLiteral("Zavírání"), QStringLiteral("text"));
+    const QString path = window->LifeCycle().CurrentPath();
+
+    prompts.AnswerButton(PromptButton::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Žádost byla změněna.\r\nChcete uložit změny?"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    prompts.AnswerButton(PromptButton::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    window->show();
+    window->ShowDocument(false, 2);
+    Type("PRG_NAME_SHORT", QStringLiteral("x"));
+    const QByteArray saved = FileBytes(path);
+    prompts.AnswerButton(PromptButton::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(FileBytes(path), saved);
+}
+
+TEST_F(MainWindowFlow, DamagedFileOffersRecoveryFromTheBackup)
+{
+    CreateAndFill(QStringLiteral("Křehká"), QStringLiteral("původní obsah"));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+    const QByteArray good = FileBytes(path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(good.left(700));
+    }
+    TRequestSelect dialog(window->LifeCycle(), window.get());
+    ASSERT_EQ(dialog.Rows().size(), 1);
+    prompts.Clear();
+    prompts.AnswerButton(PromptButton::Yes).AnswerText(QStringLiteral("Zachráněná"));
+    dialog.bEditClick();
+    EXPECT_EQ(prompts.Calls().at(0).caption, QStringLiteral("Žádost nelze otevřít"));
+    ASSERT_TRUE(window->DocumentShown());
+    SelectPage("PROJEKT_");
+    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("původní obsah"));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Zachráněná")));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(window->LifeCycle().CurrentPath()));
+}
+
+TEST_F(MainWindowFlow, RenameKeepsTheFileAndSaveAsLogsTheOldPath)
+{
+    CreateAndFill(QStringLiteral("Před"), QStringLiteral("p"));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+
+    prompts.AnswerText(QStringLiteral("Po přejmenování")).AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aUpdateName"))->trigger();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Po přejmenování")));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    EXPECT_EQ(window->LifeCycle().CurrentPath(), path);
+    EXPECT_EQ(DocumentFile::ReadHeader(path).RequestName, QStringLiteral("Po přejmenování"));
+
+    const QString target = home.Path() + QStringLiteral("/jinde");
+    prompts.AnswerText(target);
+    window->Action(QStringLiteral("aSaveAs"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral(".dtx")));
+    TNaxClientDatasetList tables;
+    TNaxClientDatasetList codeLists;
+    DocumentFile::Load(target + QStringLiteral(".dtx"), tables, codeLists);
+    Dataset* log = tables.Find(QStringLiteral("VERSION_LOG"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->Locate(
+        QStringLiteral("OPERATION;VALUE"), QVariantList { QStringLiteral("Save as (old file:)"), path }));
+}
+
+TEST_F(MainWindowFlow, FailedSaveLeavesThePreviousFileIntact)
+{
+    CreateAndFill(QStringLiteral("Odolná"), QStringLiteral("první"));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+    const QByteArray good = FileBytes(path);
+    SelectPage("PROJEKT_");
+    Type("PRJ_NAME_CZ", QStringLiteral("druhá"));
+
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2048;
+    setrlimit(RLIMIT_FSIZE, &small);
+    prompts.AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aSave"))->trigger();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Uložení žádosti se nezdařilo"));
+    EXPECT_EQ(FileBytes(path), good);
+    EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled()) << "the changes can still be saved";
+    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("druhá"));
+}
