@@ -53,7 +53,8 @@ bool IsLeafControl(const QWidget* widget)
 
 bool IsInnerPart(const QWidget* widget)
 {
-    if (widget->isWindow() || qobject_cast<const QScrollBar*>(widget))
+    if (widget->isWindow() || qobject_cast<const QScrollBar*>(widget)
+        || qobject_cast<const QSplitterHandle*>(widget))
         return true;
     const QWidget* parent = widget->parentWidget();
     if (qobject_cast<const QTabBar*>(widget) && qobject_cast<const QTabWidget*>(parent))
