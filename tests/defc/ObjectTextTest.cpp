@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 using namespace dotarix;
 
@@ -527,5 +528,50 @@ TEST(ObjectText, RandomTreesPrintAndParseBackToTheSameStream)
         ASSERT_NO_THROW(parsed = ParseObjectText(text));
         EXPECT_EQ(ObjectStreamWriter::ToBytes(parsed), binary);
         EXPECT_EQ(PrintObjectText(parsed), text);
+    }
+}
+
+// Damaged sources and damaged streams end in the reader's or parser's error, never in
+// anything else; whatever parses prints and parses again.
+TEST(ObjectText, MutatedSourcesAndStreamsFailCleanly)
+{
+    const QString text = ReadUtf8(DataFile("canonical.form"));
+    const QByteArray binary = ObjectTextToBinary(text);
+    QRandomGenerator random(1899);
+    const QString alphabet = QStringLiteral("'#{}[]()<>=:+-.$ \n0123456789aeEsScCdDž/");
+    for (int i = 0; i < 3000; ++i) {
+        QString source = text;
+        const int edits = 1 + int(random.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = qsizetype(random.bounded(quint32(source.size())));
+            switch (random.bounded(3)) {
+            case 0:
+                source.remove(at, 1 + random.bounded(8));
+                break;
+            case 1:
+                source.insert(at, alphabet[random.bounded(quint32(alphabet.size()))]);
+                break;
+            default:
+                source[at] = alphabet[random.bounded(quint32(alphabet.size()))];
+                break;
+            }
+        }
+        std::optional<ObjectNode> node;
+        try {
+            node = ParseObjectText(source);
+        } catch (const ObjectTextError&) {
+        }
+        if (node) {
+            const QString printed = PrintObjectText(*node);
+            EXPECT_NO_THROW(EXPECT_EQ(ParseObjectText(printed), *node)) << printed.toStdString();
+        }
+
+        QByteArray bytes = binary;
+        for (int e = 0; e < edits; ++e)
+            bytes[random.bounded(quint32(bytes.size()))] = char(random.bounded(256));
+        try {
+            ObjectBinaryToText(bytes);
+        } catch (const Error&) {
+        }
     }
 }
