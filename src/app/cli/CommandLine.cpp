@@ -1,6 +1,11 @@
 #include "app/cli/CommandLine.h"
 
+#include "app/cli/DecryptCommand.h"
 #include "app/cli/DumpCommand.h"
+#include "app/cli/EncryptCommand.h"
+#include "app/cli/ExportCommand.h"
+#include "app/cli/FinalSaveCommand.h"
+#include "app/cli/HashCommand.h"
 #include "app/cli/InfoCommand.h"
 #include "app/cli/ProgrammesCommand.h"
 #include "app/cli/VersionCommand.h"
@@ -21,6 +26,11 @@ std::vector<std::unique_ptr<CliCommand>> Commands()
     commands.push_back(std::make_unique<ProgrammesCommand>());
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<DumpCommand>());
+    commands.push_back(std::make_unique<HashCommand>());
+    commands.push_back(std::make_unique<EncryptCommand>());
+    commands.push_back(std::make_unique<DecryptCommand>());
+    commands.push_back(std::make_unique<ExportCommand>());
+    commands.push_back(std::make_unique<FinalSaveCommand>());
     return commands;
 }
 

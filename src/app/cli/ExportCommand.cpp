@@ -1,0 +1,81 @@
+#include "app/cli/ExportCommand.h"
+
+#include "app/cli/DocumentFileCheck.h"
+#include "app/cli/ExchangeCommand.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "platform/Error.h"
+#include "store/AppState.h"
+#include "store/DocumentAccess.h"
+#include "store/DocumentFile.h"
+#include "store/DocumentHeader.h"
+#include "store/ExportDocument.h"
+
+#include <QTextStream>
+
+namespace dotarix {
+
+namespace {
+
+// Exports only what the final save would have exported: a payment application must carry
+// the HASH of its own final save.
+void CheckPaymentFinallySaved(qint64 paymentId)
+{
+    Dataset& payments = DocumentTable(QStringLiteral("PAYMENT_APPLICATION"));
+    ApplyFilter(payments, QStringLiteral("ID_PAYMENT_APPLICATION=") + QString::number(paymentId));
+    if (payments.IsEmpty())
+        throw Error(QStringLiteral("Žádost o platbu %1 v dokumentu není.").arg(paymentId));
+    payments.First();
+    if (payments.FieldByName(QStringLiteral("HASH"))->IsNull())
+        throw Error(QStringLiteral("Žádost o platbu %1 není finálně uložená.").arg(paymentId));
+}
+
+} // namespace
+
+int ExportCommand::Execute(const QStringList& arguments, CliContext& context)
+{
+    QString path;
+    std::optional<qint64> paymentId;
+    bool usage = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--payment") && i + 1 < arguments.size()) {
+            bool ok = false;
+            paymentId = arguments.at(++i).toLongLong(&ok);
+            usage = usage || !ok;
+        } else if (path.isEmpty() && !argument.startsWith(QLatin1String("--"))) {
+            path = argument;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage || path.isEmpty()) {
+        context.Err << "Použití: dotarix " << Usage() << '\n';
+        return 2;
+    }
+    AppState& state = AppState::Instance();
+    try {
+        const DocumentHeader header = ReadDocumentHeaderChecked(path);
+        if (header.State != 1)
+            throw Error(QStringLiteral("Žádost %1 není finálně uložená.").arg(path));
+        UseProgrammeOfDocument(context.InstallationFolder, header);
+        DocumentFile::Load(path, state.DocumentDataList(), state.StaticDataList());
+        ExportOptions options;
+        options.HeaderKeyName = header.KeyName;
+        options.DocumentPath = path;
+        if (paymentId) {
+            state.CurrentPaymentId = *paymentId;
+            CheckPaymentFinallySaved(*paymentId);
+            options.Payment = true;
+        }
+        context.Out << BuildExport(options).Text;
+        context.Out.flush();
+        return 0;
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const Error*>(&error);
+        context.Err << OneLine(own ? own->Message() : QString::fromLocal8Bit(error.what())) << '\n';
+        return 1;
+    }
+}
+
+} // namespace dotarix
