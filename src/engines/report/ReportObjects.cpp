@@ -15,7 +15,8 @@ double TReportMemo::EffectiveLineHeight() const
 
 QPointF TReportMemo::LinePosition(int index) const
 {
-    return { bounds.left() + gapX, bounds.top() + gapY + index * EffectiveLineHeight() };
+    return { bounds.left() + gapX + lineOffsets.value(index, 0.0),
+        bounds.top() + gapY + index * EffectiveLineHeight() };
 }
 
 void TReportMemo::Paint(QPainter& painter, const QRectF& target) const
@@ -34,7 +35,9 @@ void TReportMemo::Paint(QPainter& painter, const QRectF& target) const
     }
     const double step = EffectiveLineHeight();
     for (int i = 0; i < lines.size(); ++i) {
-        const QRectF lineRect(area.left() + gapX, area.top() + gapY + i * step, area.width() - gapX, step);
+        const double offset = lineOffsets.value(i, 0.0);
+        const QRectF lineRect(
+            area.left() + gapX + offset, area.top() + gapY + i * step, area.width() - gapX - offset, step);
         painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
     }
     painter.restore();

@@ -22,6 +22,9 @@ public:
     double gapX = 2;
     double gapY = 1;
     int rotation = 0; // degrees; a rotated memo is exported as a picture
+    // Horizontal shift of each line from the left gap, for centred and right-aligned text;
+    // a line without an entry starts at the gap.
+    QList<double> lineOffsets;
 
     double EffectiveLineHeight() const;
     QPointF LinePosition(int index) const;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engines/report/ReportTemplate.h"
+
+#include <QString>
+
+namespace dotarix {
+
+// Report templates are line-based text (UTF-8). Each line is a keyword followed by
+// "key value" pairs and bare flags; '#' at the start of a line begins a comment.
+// Strings are quoted with single quotes ('' stands for a quote) and may be joined with
+// character codes: 'first'#10'second'. Lengths are report units (1/96 inch).
+//
+//   report title 'Žádost o podporu'
+//   page width 794 height 1123 margins 38 38 38 38
+//   font name 'Arial' size 9                  default font of the objects that follow
+//   band MasterData name bCosts dataset dsTEMP_COSTS height 18 stretch
+//   memo left 0 top 0 width 300 height 18 text '[dsTEMP_COSTS."LABEL"]' frame all stretch
+//   memo left 300 top 0 width 100 height 18 text '[dsTEMP_COSTS."TOTAL_COSTS"]' format N2 align right
+//
+// Bands: ReportTitle, PageHeader, Header, MasterData, DetailData, GroupHeader, GroupFooter,
+// Footer, PageFooter, ReportSummary. Objects (memo, checkbox, line, picture, shape) belong to
+// the band above them. Malformed text throws Error naming the line.
+TReportTemplate ReadReportTemplate(const QString& text);
+
+// A file that does not exist gives an empty template; one that cannot be read or parsed throws.
+TReportTemplate LoadReportTemplate(const QString& path);
+
+} // namespace dotarix
