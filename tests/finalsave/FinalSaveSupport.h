@@ -62,6 +62,11 @@ public:
         commands[DocumentCommand::Save] = false;
     }
     bool DocumentShown() const override { return shown; }
+    void SaveFormData() override
+    {
+        if (failSaveData)
+            throw Error(QStringLiteral("ovládací prvek nelze uložit"));
+    }
     bool PaymentFormDocked() const override { return paymentDocked; }
     void SetCommandEnabled(DocumentCommand command, bool enabled) override { commands[command] = enabled; }
     bool CommandEnabled(DocumentCommand command) const override { return commands.value(command, false); }
@@ -75,6 +80,7 @@ public:
     bool shown = false;
     bool lastPayment = false;
     bool paymentDocked = false;
+    bool failSaveData = false;
     int lastMode = 0;
     QStringList warnings;
     QMap<int, QString> status;

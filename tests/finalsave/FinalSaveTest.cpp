@@ -245,6 +245,25 @@ TEST_F(FinalSaveFixture, FailedExportWriteLeavesNothingHalfWrittenAndTheDocument
     }
 }
 
+TEST_F(FinalSaveFixture, FailedDocumentSaveExportsNothingAndUndoesTheStamp)
+{
+    const QString path = SavedDocument(QStringLiteral("Neulozena"), QStringLiteral("Projekt"));
+    const QByteArray before = FileBytes(path);
+    view.failSaveData = true;
+    prompts.AnswerText(exportDir.path()).AnswerButton(PromptButton::Ok);
+    DocumentFinalSave finalSave(*life, view);
+    const FinalSaveResult result = finalSave.FinalSave(false);
+    EXPECT_EQ(result.Outcome, FinalSaveOutcome::SaveFailed);
+    EXPECT_FALSE(result.Finalised);
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Interní uložení žádosti se nezdařilo"));
+    // An export of an identity that no saved document carries could never be matched again.
+    EXPECT_TRUE(FilesIn(exportDir.path()).isEmpty());
+    EXPECT_EQ(life->Header().State, 0);
+    EXPECT_TRUE(GetDocumentValue(QStringLiteral("PROJECT.UID")).isNull());
+    EXPECT_FALSE(LogOperations().contains(QStringLiteral("Finalize")));
+    EXPECT_EQ(FileBytes(path), before);
+}
+
 TEST_F(FinalSaveFixture, UnlockClearsTheIdentityAndEveryPaymentHash)
 {
     const QString path = SavedDocument(QStringLiteral("Odemknout"), QStringLiteral("Projekt"));
