@@ -307,6 +307,11 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
     FillDocument(values);
     result.Outcome = CarrierOutcome::Created;
     result.Saved = life.SaveDocument(result.DocumentPath, true);
+    if (!result.Saved) {
+        // Until a save succeeds the life cycle still points at the previous document's file,
+        // which a plain save would overwrite with the carrier; "save as" remains.
+        view.SetCommandEnabled(DocumentCommand::Save, false);
+    }
     return result;
 }
 

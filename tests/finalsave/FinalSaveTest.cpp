@@ -108,6 +108,14 @@ TEST_F(FinalSaveFixture, RepeatedFinalSaveKeepsIdentityAndExportsUnderTheHeaderK
         EXPECT_EQ(DocumentFile::ReadHeader(path).State, 1);
         EXPECT_EQ(view.lastMode, 3);
         EXPECT_EQ(LogOperations().count(QStringLiteral("Finalize")), 1);
+        const QVariant applicationDate = GetDocumentValue(QStringLiteral("PROJECT.APPLICATION_DATE"));
+        const QVariant finalSaveDate = GetDocumentValue(QStringLiteral("VERSION.FINAL_SAVE_DATE"));
+        EXPECT_FALSE(applicationDate.isNull());
+        EXPECT_FALSE(finalSaveDate.isNull());
+        EXPECT_EQ(view.status.value(1), QStringLiteral("Stav žádosti: Finálně uložená"));
+        EXPECT_TRUE(view.commands.value(DocumentCommand::Payments));
+        EXPECT_TRUE(view.commands.value(DocumentCommand::Unlock));
+        EXPECT_FALSE(view.commands.value(DocumentCommand::Check));
         EXPECT_EQ(
             QFileInfo(first.ExportPath).fileName(), QStringLiteral("Dotarix-1-4_I_PRJ_") + hash + ".XML");
         EXPECT_EQ(prompts.LastCall().text,
@@ -120,6 +128,8 @@ TEST_F(FinalSaveFixture, RepeatedFinalSaveKeepsIdentityAndExportsUnderTheHeaderK
         EXPECT_EQ(second.ExportPath, first.ExportPath);
         EXPECT_EQ(Value("PROJECT.UID"), uid);
         EXPECT_EQ(Value("PROJECT.HASH"), hash);
+        EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.APPLICATION_DATE")), applicationDate);
+        EXPECT_EQ(GetDocumentValue(QStringLiteral("VERSION.FINAL_SAVE_DATE")), finalSaveDate);
         EXPECT_EQ(LogOperations().count(QStringLiteral("Finalize")), 1);
 
         const QByteArray envelope = FileBytes(second.ExportPath);
