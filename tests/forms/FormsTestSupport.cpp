@@ -82,6 +82,7 @@ FormsEnvironment::FormsEnvironment()
 FormsEnvironment::~FormsEnvironment()
 {
     // Forms freed on close go with the posted events.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FormShell() = FormShellHooks();
 }
@@ -178,6 +179,12 @@ bool TACTIVITYDetail::SaveData()
         SetRecordKey(AppendWithNextKey(QStringLiteral("ACTIVITY"), QStringLiteral("ID_ACTIVITY"), -1, 0));
     AdoptChildRecords(DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey());
     return TDotarixDetail::SaveData();
+}
+
+void TACTIVITYDetail::FormShow(QObject* sender)
+{
+    RefreshGoals();
+    TDotarixDetail::FormShow(sender);
 }
 
 void TACTIVITYDetail::GOAL_NEWClick(QObject*)

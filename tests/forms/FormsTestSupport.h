@@ -89,8 +89,10 @@ public:
     bool SaveData() override;
 
     TNaxDBGrid* tdbgGOAL = nullptr;
+    TNaxEdit* teNAZEV() const { return Component<TNaxEdit>(QStringLiteral("teNAZEV")); }
 
 public slots:
+    void FormShow(QObject* sender);
     void GOAL_NEWClick(QObject* sender);
     void GOAL_DELETEClick(QObject* sender);
 
