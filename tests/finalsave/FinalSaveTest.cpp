@@ -380,3 +380,20 @@ TEST_F(FinalSaveFixture, CarrierApplicationIsNeitherFinallySavedNorUnlockedButIt
     EXPECT_EQ(view.lastMode, 2);
     EXPECT_EQ(life->Header().State, 1);
 }
+
+TEST_F(FinalSaveFixture, MonitoringReportIsExportedAsSuchAndGetsNoPayments)
+{
+    UseProgramme(QStringLiteral("monitoring/MONITORING.opini"));
+    life = std::make_unique<DocumentLifeCycle>(view, InstallationFolder());
+    SavedDocument(QStringLiteral("Zprava"), QStringLiteral("Monitorovací zpráva"));
+    view.commands[DocumentCommand::Payments] = false;
+
+    const FinalSaveResult result = RunFinalSave(exportDir.path());
+    ASSERT_EQ(result.Outcome, FinalSaveOutcome::Exported);
+    EXPECT_EQ(QFileInfo(result.ExportPath).fileName(),
+        QStringLiteral("%1-1-4_I_UKA_%2.XML")
+            .arg(AppState::Instance().Configuration().AppName, Value("PROJECT.HASH")));
+    EXPECT_FALSE(view.commands.value(DocumentCommand::Payments));
+    const QString xml = DecryptUnder(QStringLiteral("Dotarix05"), FileBytes(result.ExportPath));
+    EXPECT_TRUE(xml.contains(QStringLiteral("xsi:schemaLocation=")));
+}
