@@ -2,6 +2,10 @@
 
 #include "store/AppState.h"
 
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QTabWidget>
 
 namespace dotarix {
@@ -17,6 +21,31 @@ QTabWidget* TMainForm::PageControl() const
 }
 
 void TMainForm::RefreshActivePage() { }
+
+void TMainForm::SetTitlePicture(const QImage& picture)
+{
+    auto* page = qobject_cast<QWidget*>(FindComponent(QStringLiteral("PROGRAM_")));
+    if (!page || picture.isNull())
+        return;
+    if (!titlePicture_) {
+        titlePicture_ = new QLabel(page);
+        titlePicture_->setObjectName(QStringLiteral("TitlePicture"));
+        titlePicture_->setScaledContents(true);
+        titlePicture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        page->installEventFilter(this);
+    }
+    titlePicture_->setPixmap(QPixmap::fromImage(picture));
+    titlePicture_->setGeometry(page->rect());
+    titlePicture_->lower();
+    titlePicture_->show();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (titlePicture_ && watched == titlePicture_->parent() && event->type() == QEvent::Resize)
+        titlePicture_->setGeometry(static_cast<QWidget*>(watched)->rect());
+    return TDotarixForm::eventFilter(watched, event);
+}
 
 bool TMainForm::DotarixFormCloseQuery(QObject*)
 {

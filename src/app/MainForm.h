@@ -2,6 +2,8 @@
 
 #include "forms/DotarixForm.h"
 
+class QImage;
+class QLabel;
 class QTabWidget;
 
 namespace dotarix {
@@ -14,6 +16,8 @@ public:
     explicit TMainForm(QWidget* owner = nullptr);
 
     QTabWidget* PageControl() const;
+    // The programme's title picture, stretched behind the controls of the page PROGRAM_.
+    void SetTitlePicture(const QImage& picture);
 
 public slots:
     // Recomputes what the active page shows after its tables were changed elsewhere (a
@@ -22,8 +26,12 @@ public slots:
     bool DotarixFormCloseQuery(QObject* sender);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The docked form closes only when the main window closes it.
     bool CloseQuery() override;
+
+private:
+    QLabel* titlePicture_ = nullptr;
 };
 
 } // namespace dotarix

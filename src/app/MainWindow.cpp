@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "app/RequestSelect.h"
 #include "app/ScaleFormToScreen.h"
+#include "app/TitlePicture.h"
 #include "app/ToolBarIcons.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -385,6 +387,11 @@ void TMainWindow::StartUp()
     setWindowTitle(config.BaseCaption);
     ControlSettings::Instance().SetApplicationTitle(config.ApplicationTitle);
     ControlSettings::Instance().SetApplicationHelpFile(config.HelpFile);
+    if (!config.LogoPath.isEmpty()) {
+        const QColor background = palette().color(QPalette::Window);
+        titlePicture_ = TitlePicture::Build(config.LogoPath, config.LogoScale, config.Logo2Path,
+            config.Logo2Scale, background, screen() ? screen()->depth() : 32);
+    }
     ApplyProgrammeIcon();
     startedUp_ = true;
     OpenRegister();
@@ -495,6 +502,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
         pages->setCurrentIndex(0);
         pages->setUsesScrollButtons(!Action(QStringLiteral("aMultiLinePageControl"))->isChecked());
     }
+    form->SetTitlePicture(titlePicture_);
     form->show();
     dockedForm_ = form;
 

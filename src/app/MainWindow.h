@@ -6,6 +6,7 @@
 #include "store/DocumentView.h"
 
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -131,6 +132,7 @@ private:
     bool startedUp_ = false;
     bool startUpQueued_ = false;
     std::function<void(QWidget*)> previousChangeHandler_;
+    QImage titlePicture_;
 };
 
 } // namespace dotarix

@@ -1,7 +1,9 @@
 #include "ShellTestSupport.h"
 
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
+#include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "engines/dataset/Dataset.h"
 #include "store/DocumentAccess.h"
@@ -64,6 +66,7 @@ protected:
         window->SetCommandEnabled(DocumentCommand::Save, false);
         window.reset();
         AppState::Reset();
+        ControlSettings::Instance().Reset();
     }
 
     QLineEdit* Edit(const char* name) const
@@ -284,4 +287,68 @@ TEST_F(MainWindowFlow, FailedSaveLeavesThePreviousFileIntact)
     EXPECT_EQ(FileBytes(path), good);
     EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled()) << "the changes can still be saved";
     EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("druhá"));
+}
+
+TEST_F(MainWindowFlow, DataCheckKeepsAModifiedDocumentSavable)
+{
+    CreateAndFill(QStringLiteral("Kontrola"), QStringLiteral("Projekt"));
+    SelectPage("ZADATEL_");
+    Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+    ASSERT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    prompts.AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aCheckTB"))->trigger();
+    EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Validace úspěšně dokončena."));
+    EXPECT_EQ(prompts.LastCall().icon, PromptIcon::Information);
+    EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    EXPECT_TRUE(window->Action(QStringLiteral("aSaveTB"))->isEnabled());
+    EXPECT_TRUE(window->DockedForm()->Modified());
+}
+
+TEST_F(MainWindowFlow, FinallySavedDocumentIsShownReadOnlyAndNeverSavable)
+{
+    CreateAndFill(QStringLiteral("Finální"), QStringLiteral("hotovo"));
+    window->LifeCycle().Header().State = 1;
+    window->Action(QStringLiteral("aSave"))->trigger();
+    EXPECT_EQ(window->LifeCycle().Mode(), 3);
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("Stav žádosti: Finálně uložená"));
+    EXPECT_FALSE(window->Action(QStringLiteral("aCheck"))->isEnabled());
+    EXPECT_TRUE(window->Action(QStringLiteral("aUnlock"))->isEnabled());
+    EXPECT_TRUE(window->Action(QStringLiteral("aPayments"))->isEnabled());
+    SelectPage("PROJEKT_");
+    ChangeNotification(Edit("PRJ_NAME_CZ"));
+    EXPECT_FALSE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    EXPECT_FALSE(window->Action(QStringLiteral("aSaveTB"))->isEnabled());
+}
+
+TEST_F(MainWindowFlow, SettingsAndTabHelp)
+{
+    CreateAndFill(QStringLiteral("Nastavení"), QStringLiteral("x"));
+    auto* pages = window->DockedForm()->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
+    QAction* multiLine = window->Action(QStringLiteral("aMultiLinePageControl"));
+    ASSERT_TRUE(multiLine->isChecked());
+    EXPECT_FALSE(pages->usesScrollButtons());
+    multiLine->trigger();
+    EXPECT_FALSE(multiLine->isChecked());
+    EXPECT_TRUE(pages->usesScrollButtons());
+    EXPECT_FALSE(AppSettings::MultiLinePageControl());
+
+    window->Action(QStringLiteral("aNextTabTB"))->trigger();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ZADATEL_"));
+    window->Action(QStringLiteral("aPreviousTabTB"))->trigger();
+    window->Action(QStringLiteral("aHelpTabSheetTB"))->trigger();
+    ASSERT_NE(window->HelpViewer(), nullptr);
+    EXPECT_EQ(window->HelpViewer()->windowTitle(), QStringLiteral("O IS Dotarix"));
+    EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1020);
+    window->Action(QStringLiteral("aHelp"))->trigger();
+    EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1000);
+
+    prompts.AnswerColor(0xFFEE00);
+    window->Action(QStringLiteral("aRFColor"))->trigger();
+    EXPECT_EQ(prompts.LastCall().kind, PromptKind::ChooseColor);
+    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0x00EEFF) << "stored blue-green-red";
+    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00));
+
+    SelectPage("PROGRAM_");
+    EXPECT_NE(window->DockedForm()->findChild<QWidget*>(QStringLiteral("TitlePicture")), nullptr);
+    window->grab().save(QStringLiteral("/tmp/dotarix-main-window-programme.png"));
 }
