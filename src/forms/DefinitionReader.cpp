@@ -779,6 +779,19 @@ void DefinitionReader::ApplyColumns(QObject* component, const PropertyValue& val
             columns.append(column);
     }
     grid->SetColumns(columns);
+    // The grid leaves column widths to itself; the definition's widths are kept here, also
+    // across the resets that every change of the rows brings.
+    QList<int> widths;
+    for (const TNaxColumn& column : columns)
+        widths.append(column.Width);
+    auto applyWidths = [grid, widths] {
+        for (int i = 0; i < widths.size(); ++i) {
+            if (widths[i] > 0)
+                grid->setColumnWidth(i, widths[i]);
+        }
+    };
+    applyWidths();
+    QObject::connect(grid->TableModel(), &QAbstractItemModel::modelReset, grid, applyWidths);
 }
 
 void DefinitionReader::ApplyFieldDefs(QObject* component, const PropertyValue& value)
@@ -943,6 +956,17 @@ void DefinitionReader::Finish()
             if (wanted > label->width())
                 label->resize(wanted, label->height());
         }
+    }
+
+    // A scroll box's content is as large as the controls on it.
+    const QList<QScrollArea*> boxes = form_.findChildren<QScrollArea*>();
+    for (QScrollArea* box : boxes) {
+        QWidget* content = box->widget();
+        if (!content || content->objectName() != QLatin1String("qt_scrollarea_content"))
+            continue;
+        const QRect used = content->childrenRect();
+        content->resize(std::max(used.right() + 1, box->viewport()->width()),
+            std::max(used.bottom() + 1, box->viewport()->height()));
     }
 
     // Anchors last: their distances come from the final design sizes.
