@@ -345,9 +345,8 @@ void TMainWindow::resizeEvent(QResizeEvent* event)
 void TMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    static bool scaled = false;
-    if (!scaled) {
-        scaled = true;
+    if (!scaled_) {
+        scaled_ = true;
         ScaleFormToScreen(this);
     }
 }
@@ -355,8 +354,11 @@ void TMainWindow::showEvent(QShowEvent* event)
 void TMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (arranged_)
+            QTimer::singleShot(100, this, &TMainWindow::RestoreAfterHelp);
         RefreshCommands();
+    }
 }
 
 void TMainWindow::StartUp()
@@ -784,8 +786,39 @@ void TMainWindow::ShowHelp(int context)
         helpViewer_->ShowTopic(context);
     else
         helpViewer_->ShowContents();
+    ArrangeForHelp();
     helpViewer_->show();
     helpViewer_->raise();
+}
+
+void TMainWindow::ArrangeForHelp()
+{
+    const QScreen* display = screen();
+    if (!display)
+        return;
+    if (!arranged_)
+        arranged_ = Arrangement { geometry(), windowState(), minimumSize() };
+    const QRect area = display->geometry();
+    const int width = qRound(area.width() * 2.0 / 3.0);
+    const int height = area.height() - 30;
+    setMinimumSize(qMin(minimumWidth(), width), qMin(minimumHeight(), height));
+    setWindowState(Qt::WindowNoState);
+    setGeometry(area.x(), area.y(), width, height);
+    helpViewer_->setGeometry(area.x() + width, area.y(), area.width() - width, height);
+}
+
+void TMainWindow::RestoreAfterHelp()
+{
+    if (!arranged_)
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("O IS ") + AppName())
+            return;
+    }
+    setMinimumSize(arranged_->minimumSize);
+    setGeometry(arranged_->geometry);
+    setWindowState(arranged_->state);
+    arranged_.reset();
 }
 
 void TMainWindow::aHelpExecute()

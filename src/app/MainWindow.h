@@ -50,8 +50,12 @@ public:
     void OpenRegister();
     // Enables print and tab navigation while a document is shown.
     void RefreshCommands() override;
-    // Shows the help topic with the context number, or the contents for 0.
+    // Shows the help topic with the context number, or the contents for 0, with the main
+    // window moved aside for it.
     void ShowHelp(int context);
+    bool HelpArranged() const { return arranged_.has_value(); }
+    // On activation: once the help window is gone, the main window takes its old place.
+    void RestoreAfterHelp();
 
     // Test seams: the programme choice and grant schema choice answered without dialogs.
     std::function<std::optional<int>(const QStringList& entries)> ProgrammeChooser;
@@ -130,7 +134,15 @@ private:
     bool dockedIsPayment_ = false;
     bool loadingFinished_ = false;
     bool startedUp_ = false;
-    bool startUpQueued_ = false;
+    bool scaled_ = false;
+    // The main window's place before the help window was put beside it.
+    struct Arrangement {
+        QRect geometry;
+        Qt::WindowStates state;
+        QSize minimumSize;
+    };
+    std::optional<Arrangement> arranged_;
+    void ArrangeForHelp();
     std::function<void(QWidget*)> previousChangeHandler_;
     QImage titlePicture_;
 };

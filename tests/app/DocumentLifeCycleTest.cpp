@@ -463,3 +463,18 @@ TEST_F(LifeCycle, GrantSchemaChoiceSetsCodeListsAndKeyName)
         || key.compare(QLatin1String("DotarixOUT"), Qt::CaseInsensitive) == 0;
     EXPECT_EQ(life->Header().KeyName, known ? key : QStringLiteral("Dotarix05"));
 }
+
+TEST_F(LifeCycle, BackupThatCannotBeWrittenIsReportedAndTheDocumentStaysOpen)
+{
+    const QString path = SavedDocument(QStringLiteral("Bez zálohy"), QStringLiteral("obsah"));
+    QFile::remove(BackupPathFor(path));
+    QDir().mkpath(BackupPathFor(path) + QStringLiteral("/obsazeno")); // a folder stands where the backup goes
+    prompts.Clear();
+    prompts.AnswerButton(PromptButton::Ok);
+    EXPECT_TRUE(life->OpenDocument(path, false));
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Vytvoření záložní kopie žádosti se nezdařilo"));
+    EXPECT_TRUE(prompts.LastCall().text.startsWith(
+        QStringLiteral("Vytvoření záložní kopie se nezdařilo z důvodu chyby:\r\n")));
+    EXPECT_EQ(view.lastMode, 2);
+    EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(), QStringLiteral("obsah"));
+}

@@ -20,9 +20,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -351,4 +353,38 @@ TEST_F(MainWindowFlow, SettingsAndTabHelp)
     SelectPage("PROGRAM_");
     EXPECT_NE(window->DockedForm()->findChild<QWidget*>(QStringLiteral("TitlePicture")), nullptr);
     window->grab().save(QStringLiteral("/tmp/dotarix-main-window-programme.png"));
+}
+
+TEST_F(MainWindowFlow, HelpWindowStandsBesideTheMainWindowUntilClosed)
+{
+    window->setGeometry(100, 80, 800, 600);
+    const QRect before = window->geometry();
+    window->Action(QStringLiteral("aHelp"))->trigger();
+    ASSERT_TRUE(window->HelpArranged());
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(window->width(), qRound(screen.width() * 2.0 / 3.0));
+    EXPECT_EQ(window->HelpViewer()->geometry().x(), screen.x() + window->width());
+
+    window->RestoreAfterHelp();
+    EXPECT_TRUE(window->HelpArranged()) << "the help window is still open";
+    window->HelpViewer()->close();
+    window->RestoreAfterHelp();
+    EXPECT_FALSE(window->HelpArranged());
+    EXPECT_EQ(window->geometry(), before);
+}
+
+TEST_F(MainWindowFlow, OpenCommandShowsTheRegisterModally)
+{
+    window->RegisterRunner = nullptr;
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            title = modal->windowTitle();
+            modal->findChild<QPushButton*>(QStringLiteral("bCancel"))->click();
+        }
+    });
+    window->Action(QStringLiteral("aOpen"))->trigger();
+    EXPECT_EQ(title, QStringLiteral("Vyběr žádosti"));
+    EXPECT_FALSE(window->DocumentShown());
+    EXPECT_TRUE(window->menuBar()->isEnabled());
 }
