@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace dotarix {
@@ -34,6 +36,11 @@ int RunEditor(int& argc, char** argv, const QString& installationFolder)
 
     TMainWindow window(
         installationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
     window.show();
     QTimer::singleShot(0, &window, [&window] { RunGuarded([&window] { window.StartUp(); }); });
     return app.exec();
