@@ -1,0 +1,227 @@
+#include "print/ReportPreview.h"
+
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+#include "print/PdfFilter.h"
+#include "print/TReport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dotarix {
+
+// One page drawn at the preview's scale on white paper.
+class TReportPageView : public QWidget {
+public:
+    TReportPageView(TReport& report, QWidget* parent)
+        : QWidget(parent)
+        , report_(report)
+    {
+    }
+
+    void SetPage(int index, double scale)
+    {
+        index_ = index;
+        scale_ = scale;
+        const TPreparedReport& prepared = report_.Engine().Prepared();
+        QSizeF size(794, 1123);
+        if (index >= 0 && index < static_cast<int>(prepared.pages.size()))
+            size = prepared.pages[static_cast<std::size_t>(index)].size;
+        setFixedSize(qCeil(size.width() * scale) + 2 * Margin, qCeil(size.height() * scale) + 2 * Margin);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Dark));
+        const QRectF paper(Margin, Margin, width() - 2 * Margin, height() - 2 * Margin);
+        painter.fillRect(paper, Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(paper.topLeft());
+        painter.scale(scale_, scale_);
+        report_.Engine().PaintPage(index_, painter);
+    }
+
+private:
+    static constexpr int Margin = 12;
+    TReport& report_;
+    int index_ = 0;
+    double scale_ = 1;
+};
+
+TReportPreview::TReportPreview(TReport& report, QWidget* parent)
+    : QDialog(parent)
+    , report_(report)
+{
+    const QString title = report.Engine().Prepared().title;
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Náhled sestavy") : QStringLiteral("Náhled – ") + title);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto button = [this, bar](const QString& text, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        bar->addWidget(b);
+        return b;
+    };
+    first_ = button(QStringLiteral("|◀"), QStringLiteral("První stránka"));
+    previous_ = button(QStringLiteral("◀"), QStringLiteral("Předchozí stránka"));
+    pageLabel_ = new QLabel(this);
+    bar->addWidget(pageLabel_);
+    next_ = button(QStringLiteral("▶"), QStringLiteral("Další stránka"));
+    last_ = button(QStringLiteral("▶|"), QStringLiteral("Poslední stránka"));
+    bar->addSpacing(16);
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->addItem(QStringLiteral("Šířka stránky"), 0);
+    for (int percent : { 50, 75, 100, 125, 150, 200 })
+        zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent);
+    zoomBox_->setToolTip(QStringLiteral("Lupa"));
+    bar->addWidget(zoomBox_);
+    bar->addStretch();
+    QToolButton* print = button(QStringLiteral("Tisk…"), QStringLiteral("Vytisknout sestavu"));
+    QToolButton* save = button(QStringLiteral("Uložit PDF…"), QStringLiteral("Uložit sestavu jako PDF"));
+    QToolButton* close = button(QStringLiteral("Zavřít"), QStringLiteral("Zavřít náhled"));
+    layout->addLayout(bar);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    view_ = new TReportPageView(report, scroll_);
+    scroll_->setWidget(view_);
+    layout->addWidget(scroll_, 1);
+
+    connect(first_, &QToolButton::clicked, this, [this] { ShowPage(0); });
+    connect(previous_, &QToolButton::clicked, this, [this] { ShowPage(page_ - 1); });
+    connect(next_, &QToolButton::clicked, this, [this] { ShowPage(page_ + 1); });
+    connect(last_, &QToolButton::clicked, this, [this] { ShowPage(PageCount() - 1); });
+    connect(zoomBox_, &QComboBox::activated, this, [this](int index) { SetZoom(zoomBox_->itemData(index).toInt()); });
+    connect(print, &QToolButton::clicked, this, &TReportPreview::Print);
+    connect(save, &QToolButton::clicked, this, &TReportPreview::SaveAsPdf);
+    connect(close, &QToolButton::clicked, this, &QDialog::accept);
+
+    resize(900, 1000);
+    UpdateView();
+}
+
+TReportPreview::~TReportPreview() = default;
+
+int TReportPreview::PageCount() const
+{
+    return static_cast<int>(report_.Engine().Prepared().pages.size());
+}
+
+void TReportPreview::ShowPage(int index)
+{
+    page_ = qBound(0, index, qMax(0, PageCount() - 1));
+    UpdateView();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void TReportPreview::SetZoom(int percent)
+{
+    zoom_ = qBound(0, percent, 400);
+    const int item = zoomBox_->findData(zoom_);
+    if (item >= 0)
+        zoomBox_->setCurrentIndex(item);
+    UpdateView();
+}
+
+double TReportPreview::Scale() const
+{
+    if (zoom_ > 0)
+        return zoom_ / 100.0;
+    const auto& pages = report_.Engine().Prepared().pages;
+    const double pageWidth = pages.empty() ? 794 : pages[static_cast<std::size_t>(page_)].size.width();
+    const double available = scroll_->viewport()->width() - 24 - 4;
+    return qBound(0.1, available / pageWidth, 4.0);
+}
+
+void TReportPreview::UpdateView()
+{
+    const int count = PageCount();
+    pageLabel_->setText(QStringLiteral("Stránka %1 z %2").arg(count == 0 ? 0 : page_ + 1).arg(count));
+    first_->setEnabled(page_ > 0);
+    previous_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ + 1 < count);
+    last_->setEnabled(page_ + 1 < count);
+    view_->SetPage(page_, Scale());
+}
+
+void TReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (zoom_ == 0)
+        UpdateView();
+}
+
+void TReportPreview::Print()
+{
+    const TPreparedReport& prepared = report_.Engine().Prepared();
+    if (prepared.pages.empty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(prepared.title);
+    const QSizeF first = prepared.pages.front().size;
+    printer.setPageSize(QPageSize(first * 72.0 / 96.0, QPageSize::Point));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    printer.setFromTo(1, static_cast<int>(prepared.pages.size()));
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 1;
+    int to = static_cast<int>(prepared.pages.size());
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = qMax(1, printer.fromPage());
+        to = qMin(to, printer.toPage());
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = page_ + 1;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Prompts::Current().ErrorBox(windowTitle(), QStringLiteral("Tisk se nepodařilo zahájit."));
+        return;
+    }
+    const double scale = printer.resolution() / 96.0;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        report_.Engine().PaintPage(page - 1, painter);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void TReportPreview::SaveAsPdf()
+{
+    const auto path = Prompts::Current().SaveFile(QStringLiteral("Uložit sestavu jako PDF"), QDir::homePath(),
+        TNaxPDFFilter::Description);
+    if (!path || path->isEmpty())
+        return;
+    QString target = *path;
+    if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        target += QLatin1String(".pdf");
+    try {
+        report_.ExportPdf(target);
+    } catch (const Error& error) {
+        Prompts::Current().ErrorBox(windowTitle(), error.Message());
+    }
+}
+
+} // namespace dotarix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace dotarix {
+
+class TReport;
+class TReportPageView;
+
+// The modal preview of a prepared report: page navigation, zoom, printing and saving as PDF.
+class TReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    TReportPreview(TReport& report, QWidget* parent = nullptr);
+    ~TReportPreview() override;
+
+    int CurrentPage() const { return page_; }
+    int PageCount() const;
+    void ShowPage(int index);
+    // Zoom in percent; 0 fits the page width into the window.
+    void SetZoom(int percent);
+    double Scale() const;
+
+    void Print();
+    void SaveAsPdf();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void UpdateView();
+
+    TReport& report_;
+    int page_ = 0;
+    int zoom_ = 0;
+    TReportPageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QToolButton* first_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QToolButton* last_ = nullptr;
+};
+
+} // namespace dotarix
