@@ -254,34 +254,41 @@ void TDotarixForm::showEvent(QShowEvent* event)
 
 void TDotarixForm::closeEvent(QCloseEvent* event)
 {
-    if (!closeQueryRunning_) {
-        closeQueryRunning_ = true;
-        const bool canClose = CloseQuery();
-        closeQueryRunning_ = false;
-        if (!canClose) {
-            event->ignore();
-            return;
-        }
+    if (!closeApproved_ && !RunCloseQuery()) {
+        event->ignore();
+        return;
     }
+    // The dialog's own close handling ends in done(); the question was answered already.
+    const bool wasApproved = closeApproved_;
+    closeApproved_ = true;
     TNaxForm::closeEvent(event);
+    closeApproved_ = wasApproved;
 }
 
 void TDotarixForm::done(int result)
 {
-    if (!closeQueryRunning_) {
-        closeQueryRunning_ = true;
-        bool canClose = false;
-        try {
-            canClose = CloseQuery();
-        } catch (...) {
-            closeQueryRunning_ = false;
-            throw;
-        }
-        closeQueryRunning_ = false;
-        if (!canClose)
-            return;
-    }
+    if (!closeApproved_ && !RunCloseQuery())
+        return;
+    const bool wasApproved = closeApproved_;
+    closeApproved_ = true;
     TNaxForm::done(result);
+    closeApproved_ = wasApproved;
+}
+
+bool TDotarixForm::RunCloseQuery()
+{
+    // A question answered inside the query (saving, for one) must not ask again.
+    if (closeQueryRunning_)
+        return true;
+    closeQueryRunning_ = true;
+    try {
+        const bool canClose = CloseQuery();
+        closeQueryRunning_ = false;
+        return canClose;
+    } catch (...) {
+        closeQueryRunning_ = false;
+        throw;
+    }
 }
 
 } // namespace dotarix

@@ -136,7 +136,9 @@ private:
     QHash<QString, QPointer<QObject>> components_; // lower-case name
     QHash<QPair<const QObject*, QString>, QMetaMethod> events_; // event name in lower case
     QString loadErrorLog_;
+    bool RunCloseQuery();
     bool closeQueryRunning_ = false;
+    bool closeApproved_ = false;
 };
 
 } // namespace dotarix

@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 
 #include "engines/dataset/Dataset.h"
+#include "forms/ListCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,19 @@ TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
     EXPECT_EQ(env.prompts.LastCall().buttons, PromptButton::Yes | PromptButton::No | PromptButton::Cancel);
     EXPECT_TRUE(dialog->isVisible());
 
+    // The close box asks once; No closes without saving.
+    env.prompts.AnswerButton(PromptButton::No);
+    dialog->close();
+    EXPECT_EQ(env.prompts.Calls().size(), 2);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("ACTIVITY")).Lookup(QStringLiteral("ID_ACTIVITY"), 1,
+                  QStringLiteral("NAZEV")).toString(),
+        QStringLiteral("Školení"));
+
     // Yes saves through the check and the binding.
+    dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    dialog->show();
+    QTest::keyClick(dialog->teNAZEV(), Qt::Key_X);
     env.prompts.AnswerButton(PromptButton::Yes);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
@@ -172,6 +185,54 @@ TEST_F(DetailTest, DialogSizesItselfToItsControls)
     // Right edge of the cancel button (285 + 75) and its bottom (48 + 25), plus the margin.
     EXPECT_EQ(dialog->size(), QSize(370, 83));
     EXPECT_FALSE(dialog->isVisible());
+}
+
+} // namespace
+} // namespace dotarix
+
+namespace dotarix {
+namespace {
+
+TEST(ListCommandsTest, ButtonsFollowTheModeAndTheRows)
+{
+    struct Case {
+        int mode;
+        bool rows;
+        bool newOn, editOn, viewOn, deleteOn;
+    };
+    const Case cases[] = {
+        { 1, false, true, false, false, false },
+        { 2, true, true, true, true, true },
+        { 3, true, false, false, true, false },
+        { 3, false, false, false, false, false },
+    };
+    QWidget newButton, editButton, viewButton, deleteButton;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.rows);
+        UpdateListButtons(c.mode, c.rows, &newButton, &editButton, &viewButton, &deleteButton);
+        EXPECT_EQ(newButton.isEnabled(), c.newOn);
+        EXPECT_EQ(editButton.isEnabled(), c.editOn);
+        EXPECT_EQ(viewButton.isEnabled(), c.viewOn);
+        EXPECT_EQ(deleteButton.isEnabled(), c.deleteOn);
+    }
+}
+
+TEST(ListCommandsTest, DeletingByKeyRemovesTheRowsOfEveryTable)
+{
+    FormsEnvironment env;
+    FormsEnvironment::Table(QStringLiteral("ACTIVITY")).AppendRecord({ 1, QStringLiteral("A") });
+    FormsEnvironment::Table(QStringLiteral("ACTIVITY")).AppendRecord({ 2, QStringLiteral("B") });
+    Dataset& goals = FormsEnvironment::Table(QStringLiteral("GOAL"));
+    goals.AppendRecord({ 1, 1, QStringLiteral("a1") });
+    goals.AppendRecord({ 2, 2, QStringLiteral("b1") });
+    goals.AppendRecord({ 3, 1, QStringLiteral("a2") });
+    DeleteRecordsWithKey({ QStringLiteral("ACTIVITY"), QStringLiteral("GOAL") }, QStringLiteral("ID_ACTIVITY"), 1);
+    Dataset& activities = FormsEnvironment::Table(QStringLiteral("ACTIVITY"));
+    activities.SetFiltered(false);
+    goals.SetFiltered(false);
+    EXPECT_EQ(activities.RecordCount(), 1);
+    ASSERT_EQ(goals.RecordCount(), 1);
+    EXPECT_EQ(goals.FieldByName(QStringLiteral("NAZEV"))->AsString(), QStringLiteral("b1"));
 }
 
 } // namespace
