@@ -388,3 +388,38 @@ TEST_F(MainWindowFlow, OpenCommandShowsTheRegisterModally)
     EXPECT_FALSE(window->DocumentShown());
     EXPECT_TRUE(window->menuBar()->isEnabled());
 }
+
+TEST_F(MainWindowFlow, DocumentOfAnotherCodeListVersionOpensAsAView)
+{
+    CreateAndFill(QStringLiteral("Starší"), QStringLiteral("stará data"));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+    const QByteArray saved = FileBytes(path);
+    AppState::Instance().Configuration().StaticDataUID = QStringLiteral("OPRLZ-GP-2099.1");
+
+    QString warningTitle;
+    QTimer::singleShot(0, [&warningTitle] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            warningTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    prompts.Clear();
+    prompts.AnswerButton(PromptButton::No);
+    TRequestSelect dialog(window->LifeCycle(), window.get());
+    dialog.bEditClick();
+
+    EXPECT_EQ(warningTitle, QStringLiteral("Upozornění"));
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Zkopírovat starou žádost do nové verze?"));
+    ASSERT_TRUE(window->DocumentShown());
+    EXPECT_EQ(window->LifeCycle().Mode(), 3);
+    EXPECT_TRUE(window->LifeCycle().ReadOnly());
+    for (const char* name :
+        { "aCheck", "aCheckTB", "aExport", "aExportTB", "aSave", "aSaveAs", "aUpdateName" })
+        EXPECT_FALSE(window->Action(QLatin1String(name))->isEnabled()) << name;
+    SelectPage("PROJEKT_");
+    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("stará data"));
+    ChangeNotification(Edit("PRJ_NAME_CZ"));
+    EXPECT_FALSE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    EXPECT_EQ(FileBytes(path), saved);
+}
