@@ -1,0 +1,342 @@
+#include "ReportingFixtures.h"
+
+#include "engines/dataset/Dataset.h"
+#include "print/FontTable.h"
+#include "print/ReportDataModules.h"
+#include "print/ReportFonts.h"
+#include "print/TReport.h"
+#include "print/TtfInfo.h"
+#include "store/AppState.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace dotarix;
+
+namespace {
+
+const QString FontyFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty");
+const QString ReportsFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports");
+
+// Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean.
+void AddTable(const QString& name, const QStringList& fields, const std::vector<QVariantList>& rows)
+{
+    Dataset* table = AppState::Instance().DocumentDataList().Add(name);
+    for (const QString& spec : fields) {
+        const QString type = spec.section(QLatin1Char(':'), 1, 1);
+        const QString field = spec.section(QLatin1Char(':'), 0, 0);
+        if (type == QLatin1String("i"))
+            table->FieldDefs().Add(field, FieldType::Integer);
+        else if (type == QLatin1String("f"))
+            table->FieldDefs().Add(field, FieldType::Float);
+        else if (type == QLatin1String("d"))
+            table->FieldDefs().Add(field, FieldType::Date);
+        else if (type == QLatin1String("b"))
+            table->FieldDefs().Add(field, FieldType::Boolean);
+        else
+            table->FieldDefs().Add(field, FieldType::String, 255);
+    }
+    table->CreateDataSet();
+    for (const QVariantList& row : rows)
+        table->AppendRecord(row);
+}
+
+void AddBudget(const std::vector<QVariantList>& rows)
+{
+    AddTable(QStringLiteral("PROJECT_COSTS"),
+        { "ID_PROJECT_COSTS:i", "PARENT_ITEM:i", "SOURCE_TYPE:s", "NAME:s", "UNIT:s", "ITEMS_COUNT:f", "ITEM_COSTS:f",
+            "TOTAL_COSTS:f", "YEAR01:f" },
+        rows);
+}
+
+// A small application: project, applicant with address and contact, budget, financing,
+// version and two payment applications.
+void FillDocument()
+{
+    AppState::Reset();
+    AppState::Instance().Configuration().OPName = QStringLiteral("OPI");
+    AddTable(QStringLiteral("PROJECT"),
+        { "ID_PROJECT:i", "NAME_CZ:s", "NAME_SHORT:s", "PROJECT_START:d", "PROJECT_END:d", "UID:s", "HASH:s" },
+        { { 1, "Rekonstrukce návsi v Horní Lhotě", "Náves", QDate(2024, 3, 1), QDate(2025, 6, 30),
+            "{0F8FAD5B-D9CB-469F-A165-70867728950E}", "K7Q2ZD" } });
+    AddTable(QStringLiteral("SUBJECT"), { "ID_SUBJECT:i", "ID_APPLICATION_TYPE:i", "SUBJECT_NAME:s", "ICO:s" },
+        { { 1, 1, "Obec Horní Lhota", "00298765" } });
+    AddTable(QStringLiteral("ADDRESS"),
+        { "ID_ADDRESS:i", "ID_SUBJECT:i", "TYPE:s", "STREET:s", "BUILDING_NAME:s", "TOWN:s", "PSC:s", "KRAJ:s" },
+        { { 1, 1, "S", "Náměstí Míru", "12", "Horní Lhota", "79812", "Olomoucký" } });
+    AddTable(QStringLiteral("PERSONS"), { "ID_PERSON:i", "ID_ADDRESS:i", "NAME:s", "SURNAME:s", "MAIN:s" },
+        { { 1, 1, "Jiří", "Šťastný", "A" } });
+    AddBudget({ { 1, QVariant(), "", "Stavební práce", "", QVariant(), QVariant(), 148450.0, 148450.0 },
+        { 2, 1, "", "Dlažba", "m2", 100.0, 1234.5, QVariant(), QVariant() },
+        { 3, 1, "", "Zeleň", "ks", 10.0, 2500.0, QVariant(), QVariant() },
+        { 4, QVariant(), "", "Projektová dokumentace", "ks", 1.0, 25000.0, 25000.0, 25000.0 } });
+    AddTable(QStringLiteral("FUNDING_SUMMARY"),
+        { "ID_FUNDING_SUMMARY:i", "TOTAL_COSTS:f", "EU_CONTRIBUTION:f", "EU_CONTRIBUTION_PERC:f" },
+        { { 1, 173450.0, 130087.5, 75.0 } });
+    AddTable(QStringLiteral("VERSION"), { "ID:i", "APP_NAME:s", "APP_VERSION:s" }, { { 1, "Dotarix", "1.0" } });
+    AddTable(QStringLiteral("PAYMENT_APPLICATION"),
+        { "ID_PAYMENT_APPLICATION:f", "ID_SUBJECT:i", "APPLICATION_NO:s", "TO_BE_PAID:f", "ACCOUNT_NO:s" },
+        { { 1.0, 1, "1", 50000.0, "19-2000145399" }, { 2.0, 1, "2", 75000.5, "19-2000145399" } });
+    AddTable(QStringLiteral("APPENDIX"),
+        { "ID_APPENDIX:i", "ID_DEF_APPENDIX:i", "ID_PAYMENT_APPLICATION:f", "ORDER:i", "NAME:s", "PAGES:i",
+            "TEMP_VALIDITY:b" },
+        { { 1, QVariant(), QVariant(), 2, "Výpis z katastru nemovitostí", 3, QVariant() },
+            { 2, 7, QVariant(), 1, "Stavební povolení", 2, true },
+            { 3, 8, QVariant(), 3, "Příloha jiného opatření", 1, false },
+            { 4, QVariant(), 2.0, 1, "Soupiska faktur", 4, QVariant() } });
+}
+
+QString Family()
+{
+    TNaxTtfInfo info;
+    info.SetFileName(FontyFolder + QStringLiteral("/arialcopy.ttf"));
+    return info.FamilyName();
+}
+
+const TNaxFontTable& FontyTable()
+{
+    static const TNaxFontTable table = [] {
+        TNaxFontTable t;
+        t.Build({ FontyFolder });
+        t.substituteFamily = Family();
+        return t;
+    }();
+    return table;
+}
+
+bool Tool(const QString& name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+class ReportRunner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FillDocument();
+        SetReportFontFolder(FontyFolder);
+    }
+    void TearDown() override
+    {
+        SetReportFontFolder({});
+        AppState::Reset();
+    }
+
+    static void Configure(TReport& report)
+    {
+        report.PdfFilter().SetFontTable(&FontyTable());
+        report.PdfFilter().SetScreenDpi(96);
+    }
+
+    QTemporaryDir dir_;
+};
+
+QStringList MemoFonts(const TReport& report)
+{
+    QStringList fonts;
+    for (const TTemplateBand& band : const_cast<TReport&>(report).Engine().Template().bands)
+        for (const TTemplateObject& object : band.objects)
+            if (object.kind == TReportObjectKind::Memo)
+                fonts << QStringLiteral("%1/%2/%3").arg(object.font.name).arg(object.font.charset).arg(object.highlight);
+    fonts.removeDuplicates();
+    return fonts;
+}
+
+} // namespace
+
+TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
+{
+    const QString path = dir_.filePath(QStringLiteral("zadost.pdf"));
+    {
+        TReport report;
+        Configure(report);
+        report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+        EXPECT_TRUE(report.FontsRegistered());
+        report.ExportPdf(path);
+        EXPECT_GE(report.Engine().Prepared().pages.size(), 1u);
+        EXPECT_EQ(report.Engine().Prepared().title, QStringLiteral("Žádost o poskytnutí podpory"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.3"));
+    EXPECT_TRUE(pdf.contains("/Creator (Dotarix)"));
+    if (!Tool(QStringLiteral("qpdf")) || !Tool(QStringLiteral("pdftotext")) || !Tool(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "qpdf and poppler tools are not installed";
+
+    int exitCode = -1;
+    const QString check = RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), path }, &exitCode);
+    EXPECT_EQ(exitCode, 0) << check.toStdString();
+
+    const QString textPath = dir_.filePath(QStringLiteral("zadost.txt"));
+    RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, textPath });
+    QFile textFile(textPath);
+    ASSERT_TRUE(textFile.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(textFile.readAll());
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    for (const char* expected : { "Žádost o poskytnutí podpory", "Rekonstrukce návsi v Horní Lhotě",
+             "Obec Horní Lhota", "Náměstí Míru 12", "Jiří Šťastný", "1. Stavební práce", "1.1. Dlažba",
+             "123 450,00", "2. Projektová dokumentace", "173 450,00", "130 087,50", "K7Q2ZD", "1.3.2024",
+             "Strana 1 z", "1. Stavební povolení", "2. Výpis z katastru nemovitostí" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    const QString prefix = QDir::temp().filePath(QStringLiteral("dotarix-zadost"));
+    RunTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), path, prefix }, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("-1.png")));
+}
+
+TEST_F(ReportRunner, PaymentFormShowsTheCurrentPaymentApplicationOnly)
+{
+    TReport report;
+    Configure(report);
+    report.Create(ReportsFolder + QStringLiteral("/Platba.rtp"), false, 2);
+    const Dataset* payments = LastPaymentReportModule()->Find(QStringLiteral("dsPAYMENT_APPLICATION"));
+    ASSERT_NE(payments, nullptr);
+    EXPECT_EQ(payments->RecordCount(), 1);
+    const TPreparedReport& prepared = report.PrepareReport();
+    ASSERT_FALSE(prepared.pages.empty());
+    QString all;
+    for (const TPreparedPage& page : prepared.pages)
+        all += test::MemoTexts(page).join(QLatin1Char('\n'));
+    all.replace(QChar(0x00A0), QLatin1Char(' '));
+    EXPECT_TRUE(all.contains(QStringLiteral("Žádost o platbu č. 2"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("75 000,50")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Žádost o platbu č. 1")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Soupiska faktur")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Stavební povolení")));
+}
+
+TEST_F(ReportRunner, ReportFontsReplaceTheTemplateFontsOnlyWhenBothFilesExist)
+{
+    QTemporaryDir regularOnly;
+    ASSERT_TRUE(QFile::copy(FontyFolder + QStringLiteral("/arialcopy.ttf"), regularOnly.filePath(QStringLiteral("arialcopy.ttf"))));
+    const QString templatePath = dir_.filePath(QStringLiteral("fonts.rtp"));
+    {
+        QFile file(templatePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("band MasterData height 20\n"
+                   "memo width 100 height 14 text 'a' font 'Times New Roman' highlight '1' highlightcolor red\n"
+                   "memo left 100 width 100 height 14 text 'b' font 'Courier New' bold\n");
+    }
+    struct Case {
+        QString folder;
+        bool registered;
+        QStringList fonts;
+    };
+    const QString family = Family();
+    ASSERT_FALSE(family.isEmpty());
+    const Case cases[] = {
+        { regularOnly.path(), false, { "Times New Roman/1/1", "Courier New/1/" } },
+        { FontyFolder, true, { family + QStringLiteral("/238/") } },
+    };
+    for (const Case& c : cases) {
+        SetReportFontFolder(c.folder);
+        TReport report;
+        Configure(report);
+        report.Create(templatePath, false, -1);
+        EXPECT_EQ(report.FontsRegistered(), c.registered) << c.folder.toStdString();
+        EXPECT_EQ(MemoFonts(report), c.fonts) << c.folder.toStdString();
+    }
+}
+
+TEST_F(ReportRunner, MissingTemplateGivesAnEmptyReportWithoutAMessage)
+{
+    TReport report;
+    Configure(report);
+    EXPECT_NO_THROW(report.Create(dir_.filePath(QStringLiteral("none.rtp")), false, -1));
+    EXPECT_TRUE(report.PrepareReport().pages.empty());
+    const QString path = dir_.filePath(QStringLiteral("empty.pdf"));
+    report.ExportPdf(path);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(ReportRunner, DatasetsOfTablesTheProgrammeLacksAreEmpty)
+{
+    TReport report;
+    Configure(report);
+    report.Create({}, true, -1);
+    const TReportDataModule* module = LastReportModule();
+    ASSERT_NE(module, nullptr);
+    // Attachments of the application: valid ones only, none of a payment, in their order.
+    const TReportDataSource* appendix = report.Engine().FindDataSource(QStringLiteral("dsAPPENDIX"));
+    ASSERT_EQ(appendix->RowCount(), 2);
+    EXPECT_EQ(appendix->Value(0, appendix->FieldIndex(QStringLiteral("NAME"))).toString(), QStringLiteral("Stavební povolení"));
+    // Bound under their own names whether or not the document has the table.
+    for (const char* name : { "dsPROJECT", "dsPERIOD", "dsTEMP_COSTS", "sdsFONDY", "dsVERSION" })
+        EXPECT_NE(report.Engine().FindDataSource(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("dsPERIOD"))->RowCount(), 0);
+    EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("dsPROJECT"))->RowCount(), 1);
+    const Dataset* temp = module->Find(QStringLiteral("dsTEMP"));
+    ASSERT_TRUE(temp && temp->Active());
+    EXPECT_EQ(temp->RecordValue(0, 0).toString(), QStringLiteral("Šťastný Jiří"));
+}
+
+TEST(BudgetListing, FlattensTheTreeIntoNumberedRows)
+{
+    struct Case {
+        bool fromTwo;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        { false, { "1. A", "  1.1. A1", "  1.2. A2", "2. B" } },
+        { true, { "2. A", "  2.1. A1", "  2.2. A2", "3. B" } },
+    };
+    for (const Case& c : cases) {
+        AppState::Reset();
+        // Children are inserted before their parents and out of key order on purpose.
+        AddBudget({ { 12, 10, "", "A2", "ks", 2.0, 3.0, QVariant(), QVariant() },
+            { 11, 10, "", "A1", "ks", 4.0, 5.0, QVariant(), QVariant() },
+            { 20, QVariant(), "", "B", "", 1.0, 7.0, 99.0, 99.0 },
+            { 10, QVariant(), "", "A", "", QVariant(), QVariant(), 26.0, 26.0 } });
+        Dataset listing;
+        BuildBudgetListing(listing, {}, c.fromTwo);
+        QStringList labels;
+        QList<int> levels;
+        QList<int> sorts;
+        QList<double> totals;
+        for (listing.First(); !listing.Eof(); listing.Next()) {
+            labels << listing.FieldByName(QStringLiteral("LABEL"))->AsString();
+            levels << listing.FieldByName(QStringLiteral("LEVEL"))->AsInteger();
+            sorts << listing.FieldByName(QStringLiteral("SORT"))->AsInteger();
+            totals << listing.FieldByName(QStringLiteral("TOTAL_COSTS"))->AsFloat();
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(levels, QList<int>({ 0, 1, 1, 0 }));
+        EXPECT_EQ(sorts, QList<int>({ 1, 2, 3, 4 }));
+        // Leaves cost count × price; root rows keep the totals of the document.
+        EXPECT_EQ(totals, QList<double>({ 26, 20, 6, 99 }));
+    }
+    AppState::Reset();
+}
+
+TEST(BudgetListing, ParentCyclesAreListedOnce)
+{
+    AppState::Reset();
+    AddBudget({ { 1, QVariant(), "", "Kořen", "", QVariant(), QVariant(), 1.0, QVariant() },
+        { 2, 3, "", "X", "", QVariant(), QVariant(), QVariant(), QVariant() },
+        { 3, 2, "", "Y", "", QVariant(), QVariant(), QVariant(), QVariant() },
+        { 4, 4, "", "Sám sobě", "", QVariant(), QVariant(), QVariant(), QVariant() } });
+    Dataset listing;
+    BuildBudgetListing(listing, {}, false);
+    EXPECT_EQ(listing.RecordCount(), 1);
+    AppState::Reset();
+}
