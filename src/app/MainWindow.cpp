@@ -27,11 +27,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -721,7 +723,19 @@ void TMainWindow::aPrintExecute()
 {
     if (!DocumentShown())
         return;
-    lifeCycle_.CommitDocument();
+    {
+        QDialog progress(this);
+        progress.setObjectName(QStringLiteral("ReportProgress"));
+        progress.setWindowTitle(QStringLiteral("Příprava sestavy"));
+        auto* layout = new QVBoxLayout(&progress);
+        layout->addWidget(new QLabel(QStringLiteral("Připravuji sestavu - prosím čekejte..."), &progress));
+        auto* cancel = new QPushButton(QStringLiteral("Storno"), &progress);
+        connect(cancel, &QPushButton::clicked, &progress, &QDialog::reject);
+        layout->addWidget(cancel, 0, Qt::AlignCenter);
+        progress.show();
+        ProcessPendingEvents();
+        lifeCycle_.CommitDocument();
+    }
     Prompts::Current().Information(AppName(), QStringLiteral("Tisk není v této verzi aplikace k dispozici."));
     activateWindow();
 }

@@ -423,3 +423,15 @@ TEST_F(MainWindowFlow, DocumentOfAnotherCodeListVersionOpensAsAView)
     EXPECT_FALSE(window->Action(QStringLiteral("aSave"))->isEnabled());
     EXPECT_EQ(FileBytes(path), saved);
 }
+
+TEST_F(MainWindowFlow, PrintCommitsTheFormWithoutSaving)
+{
+    CreateAndFill(QStringLiteral("Tisk"), QStringLiteral("do tabulek"));
+    const QString path = window->LifeCycle().CurrentPath();
+    prompts.AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aPrintTB"))->trigger();
+    EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(), QStringLiteral("do tabulek"));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "printing writes nothing to disk";
+    EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
+    EXPECT_EQ(window->findChild<QDialog*>(QStringLiteral("ReportProgress")), nullptr);
+}
