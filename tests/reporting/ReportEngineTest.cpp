@@ -307,3 +307,28 @@ TEST(ReportTemplate, StringsQuotesAndCharacterCodes)
     EXPECT_EQ(memo.font.size, 12);
     EXPECT_EQ(memo.font.style, unsigned(fsBold | fsItalic));
 }
+
+TEST(ReportLayout, HeadersMoveToTheNextPageWithTheirFirstRow)
+{
+    Engine e(QStringLiteral(R"(
+page width 300 height 200 margins 10 10 10 10
+band MasterData height 150
+memo left 0 top 0 width 100 height 14 text 'Výplň'
+band Header for bItems height 14 repeat
+memo left 0 top 0 width 100 height 14 text 'Záhlaví'
+band MasterData name bItems dataset dsITEMS height 20
+memo left 0 top 0 width 100 height 14 text '[dsITEMS."NAME"]'
+)"));
+    e.engine.AddDataSource(std::make_unique<TableSource>(
+        QStringLiteral("dsITEMS"), QStringList { QStringLiteral("ID"), QStringLiteral("NAME") }, Items(9)));
+    const TPreparedReport& report = e.Prepare();
+    // 16 units are left under the filler: the header alone would fit, header and row do not.
+    ASSERT_EQ(report.pages.size(), 3u);
+    EXPECT_EQ(MemoTexts(report.pages[0]), QStringList({ "Výplň@10,10" }));
+    const QStringList second = MemoTexts(report.pages[1]);
+    ASSERT_EQ(second.size(), 9);
+    EXPECT_EQ(second.first(), QStringLiteral("Záhlaví@10,10"));
+    EXPECT_EQ(second.last(), QStringLiteral("Položka 8@10,164"));
+    // A repeating header opens the page the rows go on to.
+    EXPECT_EQ(MemoTexts(report.pages[2]), QStringList({ "Záhlaví@10,10", "Položka 9@10,24" }));
+}

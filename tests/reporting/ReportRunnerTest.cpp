@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -339,4 +340,23 @@ TEST(BudgetListing, ParentCyclesAreListedOnce)
     BuildBudgetListing(listing, {}, false);
     EXPECT_EQ(listing.RecordCount(), 1);
     AppState::Reset();
+}
+
+TEST(ReportTemplates, EveryShippedTemplateReads)
+{
+    QStringList templates;
+    QDirIterator it(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes"), { QStringLiteral("*.rtp") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        templates << it.next();
+    EXPECT_FALSE(templates.isEmpty());
+    for (const QString& path : templates) {
+        TReportEngine engine;
+        try {
+            engine.LoadFromFile(path);
+            EXPECT_FALSE(engine.Template().IsEmpty()) << path.toStdString();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << path.toStdString() << ": " << error.what();
+        }
+    }
 }

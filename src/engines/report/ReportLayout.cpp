@@ -616,6 +616,14 @@ private:
         }
         line_ = 1;
 
+        // Headers never stay alone at the bottom of a page: they go with the first row.
+        if (!block.headers.empty() && !PageFresh()) {
+            double needed = Render(*block.band).height;
+            for (const TTemplateBand* header : block.headers)
+                needed += Render(*header).height;
+            if (y_ + needed > bodyBottom_ + Tolerance)
+                NewPage();
+        }
         for (const TTemplateBand* header : block.headers)
             PrintBand(*header);
         const std::size_t repeatMark = repeatHeaders_.size();
