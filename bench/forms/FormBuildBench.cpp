@@ -60,11 +60,13 @@ QList<QList<Item>> Layout()
             items.append({ Kind::Number, QStringLiteral("tne%1").arg(serial), QRect(280, top, 100, 21),
                 QStringLiteral("N%1").arg(serial % kFields) });
             if (row % 10 == 9)
-                items.append({ Kind::Grid, QStringLiteral("tdbg%1").arg(serial), QRect(388, top, 300, 21), {} });
+                items.append(
+                    { Kind::Grid, QStringLiteral("tdbg%1").arg(serial), QRect(388, top, 300, 21), {} });
             else
                 items.append({ Kind::Lookup, QStringLiteral("tdblc%1").arg(serial), QRect(388, top, 300, 21),
                     QStringLiteral("L%1").arg(serial % kFields) });
-            items.append({ Kind::Label, QStringLiteral("lx%1").arg(serial), QRect(696, top + 4, 60, 13), {} });
+            items.append(
+                { Kind::Label, QStringLiteral("lx%1").arg(serial), QRect(696, top + 4, 60, 13), {} });
             ++serial;
         }
         pages.append(items);
@@ -86,10 +88,11 @@ QByteArray Definition(const QList<QList<Item>>& pages)
     pageControl.Append(QStringLiteral("Height"), PropertyValue::Integer(860));
     for (int p = 0; p < pages.size(); ++p) {
         ObjectNode& sheet = pageControl.AddChild(QStringLiteral("TTabSheet"), QStringLiteral("ts%1").arg(p));
-        sheet.Append(QStringLiteral("Caption"), PropertyValue::String(QStringLiteral("Strana %1").arg(p + 1)));
+        sheet.Append(
+            QStringLiteral("Caption"), PropertyValue::String(QStringLiteral("Strana %1").arg(p + 1)));
         for (const Item& item : pages[p]) {
-            static const char* const classes[] = { "TLabel", "TNaxEdit", "TNaxNumEdit", "TNaxDBLookupComboBox",
-                "TNaxDBGrid" };
+            static const char* const classes[]
+                = { "TLabel", "TNaxEdit", "TNaxNumEdit", "TNaxDBLookupComboBox", "TNaxDBGrid" };
             ObjectNode& node = sheet.AddChild(QLatin1String(classes[int(item.kind)]), item.name);
             node.Append(QStringLiteral("Left"), PropertyValue::Integer(item.geometry.x()));
             node.Append(QStringLiteral("Top"), PropertyValue::Integer(item.geometry.y()));

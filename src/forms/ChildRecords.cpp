@@ -30,8 +30,7 @@ void MarkChildDeleted(Dataset& children, const QString& parentKeyField)
 namespace {
 
 // Runs over every row of the table regardless of the filter in force, which is restored.
-template <typename Step>
-void ForEachRow(Dataset& table, Step step)
+template <typename Step> void ForEachRow(Dataset& table, Step step)
 {
     const QString filter = table.Filter();
     const bool filtered = table.Filtered();

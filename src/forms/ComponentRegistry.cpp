@@ -21,17 +21,16 @@ namespace dotarix {
 
 namespace {
 
-template <typename Widget>
-ComponentClass Control(const char* name)
+template <typename Widget> ComponentClass Control(const char* name)
 {
     return { QString::fromLatin1(name), true,
         [](QObject* parent) -> QObject* { return new Widget(qobject_cast<QWidget*>(parent)); } };
 }
 
-template <typename Component>
-ComponentClass NonVisual(const char* name)
+template <typename Component> ComponentClass NonVisual(const char* name)
 {
-    return { QString::fromLatin1(name), false, [](QObject* parent) -> QObject* { return new Component(parent); } };
+    return { QString::fromLatin1(name), false,
+        [](QObject* parent) -> QObject* { return new Component(parent); } };
 }
 
 ComponentClass PersistentFieldClass(const char* name, FieldType type)

@@ -70,8 +70,8 @@ void ControlLayout::Arrange(QWidget* container)
     QRect area = container->rect();
     const QObjectList children = container->children();
     // Edges first in the order top, bottom, left, right, then the client control.
-    const ControlAlign order[] = { ControlAlign::Top, ControlAlign::Bottom, ControlAlign::Left, ControlAlign::Right,
-        ControlAlign::Client };
+    const ControlAlign order[] = { ControlAlign::Top, ControlAlign::Bottom, ControlAlign::Left,
+        ControlAlign::Right, ControlAlign::Client };
     for (ControlAlign align : order) {
         for (QObject* child : children) {
             auto* widget = qobject_cast<QWidget*>(child);
@@ -84,7 +84,8 @@ void ControlLayout::Arrange(QWidget* container)
                 area.setTop(area.top() + widget->height());
                 break;
             case ControlAlign::Bottom:
-                widget->setGeometry(area.left(), area.bottom() + 1 - widget->height(), area.width(), widget->height());
+                widget->setGeometry(
+                    area.left(), area.bottom() + 1 - widget->height(), area.width(), widget->height());
                 area.setBottom(area.bottom() - widget->height());
                 break;
             case ControlAlign::Left:
@@ -92,7 +93,8 @@ void ControlLayout::Arrange(QWidget* container)
                 area.setLeft(area.left() + widget->width());
                 break;
             case ControlAlign::Right:
-                widget->setGeometry(area.right() + 1 - widget->width(), area.top(), widget->width(), area.height());
+                widget->setGeometry(
+                    area.right() + 1 - widget->width(), area.top(), widget->width(), area.height());
                 area.setRight(area.right() - widget->width());
                 break;
             case ControlAlign::Client:

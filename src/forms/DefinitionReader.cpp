@@ -60,14 +60,15 @@ const std::set<QString>& IgnoredProperties()
         QStringLiteral("itemheight"), QStringLiteral("hideselection"), QStringLiteral("oemconvert"),
         QStringLiteral("wantreturns"), QStringLiteral("wanttabs"), QStringLiteral("scrollbars"),
         QStringLiteral("defaultrowheight"), QStringLiteral("options"), QStringLiteral("fixedcolor"),
-        QStringLiteral("titlefont.charset"), QStringLiteral("titlefont.color"), QStringLiteral("titlefont.height"),
-        QStringLiteral("titlefont.name"), QStringLiteral("titlefont.style"), QStringLiteral("popupmenu"),
-        QStringLiteral("params"), QStringLiteral("aggregates"), QStringLiteral("storedefs"),
-        QStringLiteral("currency"), QStringLiteral("displayformat"), QStringLiteral("editformat"),
-        QStringLiteral("actionbars"), QStringLiteral("style"), QStringLiteral("highlighted"),
-        QStringLiteral("category"), QStringLiteral("autoedit"), QStringLiteral("resolvetotableofrecords"),
-        QStringLiteral("updatemode"), QStringLiteral("passwordchar"), QStringLiteral("wordwrap"),
-        QStringLiteral("layout"), QStringLiteral("alignwithmargins"), QStringLiteral("doublebuffered"),
+        QStringLiteral("titlefont.charset"), QStringLiteral("titlefont.color"),
+        QStringLiteral("titlefont.height"), QStringLiteral("titlefont.name"),
+        QStringLiteral("titlefont.style"), QStringLiteral("popupmenu"), QStringLiteral("params"),
+        QStringLiteral("aggregates"), QStringLiteral("storedefs"), QStringLiteral("currency"),
+        QStringLiteral("displayformat"), QStringLiteral("editformat"), QStringLiteral("actionbars"),
+        QStringLiteral("style"), QStringLiteral("highlighted"), QStringLiteral("category"),
+        QStringLiteral("autoedit"), QStringLiteral("resolvetotableofrecords"), QStringLiteral("updatemode"),
+        QStringLiteral("passwordchar"), QStringLiteral("wordwrap"), QStringLiteral("layout"),
+        QStringLiteral("alignwithmargins"), QStringLiteral("doublebuffered"),
         QStringLiteral("parentdoublebuffered"), QStringLiteral("sorted"), QStringLiteral("readonly"),
         QStringLiteral("ctl3d"), QStringLiteral("ondestroy") };
     return names;
@@ -125,9 +126,10 @@ int ModalResultOf(const PropertyValue& value)
     if (value.IsInteger())
         return int(value.ToInteger());
     const QString name = TextOf(value).toLower();
-    static const QHash<QString, int> results = { { QStringLiteral("mrnone"), 0 }, { QStringLiteral("mrok"), 1 },
-        { QStringLiteral("mrcancel"), 2 }, { QStringLiteral("mrabort"), 3 }, { QStringLiteral("mrretry"), 4 },
-        { QStringLiteral("mrignore"), 5 }, { QStringLiteral("mryes"), 6 }, { QStringLiteral("mrno"), 7 } };
+    static const QHash<QString, int> results = { { QStringLiteral("mrnone"), 0 },
+        { QStringLiteral("mrok"), 1 }, { QStringLiteral("mrcancel"), 2 }, { QStringLiteral("mrabort"), 3 },
+        { QStringLiteral("mrretry"), 4 }, { QStringLiteral("mrignore"), 5 }, { QStringLiteral("mryes"), 6 },
+        { QStringLiteral("mrno"), 7 } };
     const auto it = results.find(name);
     if (it == results.end())
         throw ReaderError::InvalidPropertyValue();
@@ -280,7 +282,8 @@ void DefinitionReader::ApplyProperties(QObject* component, const ObjectNode& nod
 void DefinitionReader::ApplyProperty(QObject* component, const QString& name, const PropertyValue& value)
 {
     const QString lower = name.toLower();
-    if (lower.startsWith(QLatin1String("on")) && value.Tag() == ValueTag::Ident && FindMetaProperty(component, name) < 0) {
+    if (lower.startsWith(QLatin1String("on")) && value.Tag() == ValueTag::Ident
+        && FindMetaProperty(component, name) < 0) {
         ApplyEvent(component, name, value);
         return;
     }
@@ -450,7 +453,8 @@ bool DefinitionReader::ApplySpecial(
     if (lower == QLatin1String("alignment")) {
         const Qt::Alignment alignment = AlignmentFromValue(value);
         if (auto* label = qobject_cast<QLabel*>(component)) {
-            label->setAlignment((alignment & Qt::AlignHorizontal_Mask) | (label->alignment() & Qt::AlignVertical_Mask));
+            label->setAlignment(
+                (alignment & Qt::AlignHorizontal_Mask) | (label->alignment() & Qt::AlignVertical_Mask));
             return true;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(component)) {
@@ -688,49 +692,55 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
         } else if (auto* combo = qobject_cast<TNax2ComboBox*>(component)) {
             if (lower == QLatin1String("ongetdbvalue")) {
                 requireShape(HandlerShape::ListGetValue);
-                combo->OnGetDBValue = [form, handler](TNax2ComboBox* sender, const QStringList& items, int index) {
-                    QVariant result;
-                    if (form)
-                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
-                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items), Q_ARG(int, index));
-                    return result;
-                };
+                combo->OnGetDBValue
+                    = [form, handler](TNax2ComboBox* sender, const QStringList& items, int index) {
+                          QVariant result;
+                          if (form)
+                              handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items),
+                                  Q_ARG(int, index));
+                          return result;
+                      };
             } else if (lower == QLatin1String("onsetdbvalue")) {
                 requireShape(HandlerShape::ListSetValue);
-                combo->OnSetDBValue = [form, handler](TNax2ComboBox* sender, const QStringList& items, int& index,
-                                          const QVariant& value) {
+                combo->OnSetDBValue = [form, handler](TNax2ComboBox* sender, const QStringList& items,
+                                          int& index, const QVariant& value) {
                     int result = index;
                     if (form)
                         handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(int, result),
-                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items), Q_ARG(int, index), Q_ARG(QVariant, value));
+                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items),
+                            Q_ARG(int, index), Q_ARG(QVariant, value));
                     index = result;
                 };
             } else {
                 requireShape(HandlerShape::ListIsEmpty);
-                combo->OnCheckIsEmpty = [form, handler](TNax2ComboBox* sender, const QStringList& items, int index) {
-                    bool result = true;
-                    if (form)
-                        handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
-                            Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items), Q_ARG(int, index));
-                    return result;
-                };
+                combo->OnCheckIsEmpty
+                    = [form, handler](TNax2ComboBox* sender, const QStringList& items, int index) {
+                          bool result = true;
+                          if (form)
+                              handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                  Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QStringList, items),
+                                  Q_ARG(int, index));
+                          return result;
+                      };
             }
         }
     } else if (lower == QLatin1String("onvalidate") && qobject_cast<TNaxMaskEdit*>(component)) {
         requireShape(HandlerShape::Validate);
-        static_cast<TNaxMaskEdit*>(component)->OnValidate = [form, handler](TNaxMaskEdit* sender,
-                                                                 const QString& text, int&) {
-            bool result = true;
-            if (form)
-                handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
-                    Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QString, text));
-            return result;
-        };
+        static_cast<TNaxMaskEdit*>(component)->OnValidate
+            = [form, handler](TNaxMaskEdit* sender, const QString& text, int&) {
+                  bool result = true;
+                  if (form)
+                      handler.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                          Q_ARG(QObject*, static_cast<QObject*>(sender)), Q_ARG(QString, text));
+                  return result;
+              };
     } else {
         requireShape(HandlerShape::Notify);
         if (lower == QLatin1String("onclick")) {
             if (auto* button = qobject_cast<QAbstractButton*>(component))
-                QObject::connect(button, &QAbstractButton::clicked, &form_, [notify, button] { notify(button); });
+                QObject::connect(
+                    button, &QAbstractButton::clicked, &form_, [notify, button] { notify(button); });
             else if (auto* radio = qobject_cast<TNaxRadioGroup*>(component))
                 radio->OnClick = [notify](TNaxRadioGroup* sender) { notify(sender); };
             else if (auto* check = qobject_cast<TNaxCheckBox*>(component))
@@ -801,10 +811,12 @@ void DefinitionReader::ApplyFieldDefs(QObject* component, const PropertyValue& v
         throw ReaderError::InvalidPropertyValue();
     static const QHash<QString, FieldType> types = { { QStringLiteral("ftstring"), FieldType::String },
         { QStringLiteral("ftwidestring"), FieldType::String }, { QStringLiteral("ftmemo"), FieldType::Memo },
-        { QStringLiteral("ftinteger"), FieldType::Integer }, { QStringLiteral("ftsmallint"), FieldType::Integer },
-        { QStringLiteral("ftlargeint"), FieldType::LargeInt }, { QStringLiteral("ftfloat"), FieldType::Float },
-        { QStringLiteral("ftbcd"), FieldType::BCD }, { QStringLiteral("ftboolean"), FieldType::Boolean },
-        { QStringLiteral("ftdate"), FieldType::Date }, { QStringLiteral("ftdatetime"), FieldType::DateTime } };
+        { QStringLiteral("ftinteger"), FieldType::Integer },
+        { QStringLiteral("ftsmallint"), FieldType::Integer },
+        { QStringLiteral("ftlargeint"), FieldType::LargeInt },
+        { QStringLiteral("ftfloat"), FieldType::Float }, { QStringLiteral("ftbcd"), FieldType::BCD },
+        { QStringLiteral("ftboolean"), FieldType::Boolean }, { QStringLiteral("ftdate"), FieldType::Date },
+        { QStringLiteral("ftdatetime"), FieldType::DateTime } };
     for (const CollectionItem& item : value.ToCollection()) {
         FieldDef def;
         for (const Property& property : item.Properties) {
@@ -906,7 +918,8 @@ void DefinitionReader::Finish()
         auto* dataset = qobject_cast<Dataset*>(object);
         if (!dataset)
             continue;
-        QList<TPersistentField*> fields = dataset->findChildren<TPersistentField*>(Qt::FindDirectChildrenOnly);
+        QList<TPersistentField*> fields
+            = dataset->findChildren<TPersistentField*>(Qt::FindDirectChildrenOnly);
         for (TPersistentField* field : fields) {
             if (field->Def().name.isEmpty())
                 throw ReaderError::InvalidPropertyValue();

@@ -33,7 +33,8 @@ private:
     QObject* CreateComponent(const ObjectNode& node, QObject* parentComponent);
     void ApplyProperties(QObject* component, const ObjectNode& node);
     void ApplyProperty(QObject* component, const QString& name, const PropertyValue& value);
-    bool ApplySpecial(QObject* component, const QString& name, const QString& lower, const PropertyValue& value);
+    bool ApplySpecial(
+        QObject* component, const QString& name, const QString& lower, const PropertyValue& value);
     bool ApplyGeneric(QObject* component, const QString& name, const PropertyValue& value);
     void ApplyEvent(QObject* component, const QString& event, const PropertyValue& value);
     void ApplyColumns(QObject* component, const PropertyValue& value);

@@ -54,7 +54,8 @@ TDotarixDetail::TDotarixDetail(QWidget* owner)
     connect(bOK, &QPushButton::clicked, this, [this] { bOKClick(bOK); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     SetEventHandler(this, QStringLiteral("OnShow"), FindHandler(this, QStringLiteral("FormShow")));
-    SetEventHandler(this, QStringLiteral("OnCloseQuery"), FindHandler(this, QStringLiteral("FormCloseQuery")));
+    SetEventHandler(
+        this, QStringLiteral("OnCloseQuery"), FindHandler(this, QStringLiteral("FormCloseQuery")));
 }
 
 TDotarixDetail::~TDotarixDetail() = default;
@@ -63,7 +64,8 @@ void TDotarixDetail::AfterDefinition()
 {
     shown_ = false;
     hide();
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     int right = 0;
     int bottom = 0;
     for (QObject* child : children()) {

@@ -246,6 +246,12 @@ bool TDotarixForm::CloseQuery()
     return canClose;
 }
 
+void TDotarixForm::FormClose(TCloseAction& action)
+{
+    TNaxForm::FormClose(action);
+    FireEvent(this, QStringLiteral("OnClose"));
+}
+
 void TDotarixForm::showEvent(QShowEvent* event)
 {
     TNaxForm::showEvent(event);

@@ -27,26 +27,22 @@ public:
     explicit TDotarixForm(QWidget* owner = nullptr);
     ~TDotarixForm() override;
 
-    template <typename Form>
-    static Form* Create(QWidget* owner)
+    template <typename Form> static Form* Create(QWidget* owner)
     {
         return Build(new Form(owner), [](TDotarixForm& form) { form.ConstructPlain(); });
     }
-    template <typename Form>
-    static Form* Create(QWidget* owner, double key, int mode)
+    template <typename Form> static Form* Create(QWidget* owner, double key, int mode)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) { form.ConstructWithKey(key, mode); });
     }
-    template <typename Form>
-    static Form* Create(QWidget* owner, double key, int mode, int aux)
+    template <typename Form> static Form* Create(QWidget* owner, double key, int mode, int aux)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) {
             form.ConstructWithKey(key, mode);
             form.SetAuxiliaryValue(aux);
         });
     }
-    template <typename Form>
-    static Form* Create(QWidget* owner, double key, int mode, const QString& code)
+    template <typename Form> static Form* Create(QWidget* owner, double key, int mode, const QString& code)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) {
             form.ConstructWithKey(key, mode);
@@ -73,8 +69,7 @@ public:
 
     // Components of the form by name, non-visual ones included; letter case is ignored.
     QObject* FindComponent(const QString& name) const;
-    template <typename T>
-    T* Component(const QString& name) const
+    template <typename T> T* Component(const QString& name) const
     {
         return qobject_cast<T*>(FindComponent(name));
     }
@@ -97,8 +92,7 @@ public:
 
 protected:
     // Subclass constructors declare the members the definition fills by name.
-    template <typename T>
-    void DeclareMember(const QString& name, T*& member)
+    template <typename T> void DeclareMember(const QString& name, T*& member)
     {
         members_.append({ name, [&member](QObject* component) {
                              T* typed = dynamic_cast<T*>(component);
@@ -112,6 +106,8 @@ protected:
     virtual void AfterDefinition() { }
     // OnCloseQuery: true lets the form close.
     virtual bool CloseQuery();
+    // Runs the definition's OnClose handler after the form's own close handling.
+    void FormClose(TCloseAction& action) override;
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

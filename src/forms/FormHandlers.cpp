@@ -30,17 +30,20 @@ bool HandlerFits(const QMetaMethod& handler, HandlerShape shape)
     case HandlerShape::CloseQuery:
         return handler.returnType() == QMetaType::Bool && count == 1 && senderFirst;
     case HandlerShape::CheckGetValue:
-        return handler.returnType() == QMetaType::QVariant && count == 2 && senderFirst && param(1) == QMetaType::Int;
+        return handler.returnType() == QMetaType::QVariant && count == 2 && senderFirst
+            && param(1) == QMetaType::Int;
     case HandlerShape::CheckSetValue:
         return handler.returnType() == QMetaType::Int && count == 2 && senderFirst
             && param(1) == QMetaType::QVariant;
     case HandlerShape::ListGetValue:
     case HandlerShape::ListIsEmpty:
-        return handler.returnType() == (shape == HandlerShape::ListGetValue ? QMetaType::QVariant : QMetaType::Bool)
+        return handler.returnType()
+            == (shape == HandlerShape::ListGetValue ? QMetaType::QVariant : QMetaType::Bool)
             && count == 3 && senderFirst && param(1) == QMetaType::QStringList && param(2) == QMetaType::Int;
     case HandlerShape::ListSetValue:
         return handler.returnType() == QMetaType::Int && count == 4 && senderFirst
-            && param(1) == QMetaType::QStringList && param(2) == QMetaType::Int && param(3) == QMetaType::QVariant;
+            && param(1) == QMetaType::QStringList && param(2) == QMetaType::Int
+            && param(3) == QMetaType::QVariant;
     case HandlerShape::Validate:
         return handler.returnType() == QMetaType::Bool && count == 2 && senderFirst
             && param(1) == QMetaType::QString;

@@ -16,13 +16,22 @@ namespace dotarix {
 //   OnCloseQuery                                     bool Name(QObject* sender)
 //   check box OnGetDBValue                           QVariant Name(QObject* sender, int state)
 //   check box OnSetDBValue                           int Name(QObject* sender, const QVariant& value)
-//   combo box OnGetDBValue                           QVariant Name(QObject*, const QStringList& items, int index)
-//   combo box OnSetDBValue                           int Name(QObject*, const QStringList& items, int index,
+//   combo box OnGetDBValue                           QVariant Name(QObject*, const QStringList& items, int
+//   index) combo box OnSetDBValue                           int Name(QObject*, const QStringList& items, int
+//   index,
 //                                                             const QVariant& value)
 //   combo box OnCheckIsEmpty                         bool Name(QObject*, const QStringList& items, int index)
 //   masked edit OnValidate                           bool Name(QObject* sender, const QString& value)
-enum class HandlerShape { Notify, CloseQuery, CheckGetValue, CheckSetValue, ListGetValue, ListSetValue,
-    ListIsEmpty, Validate };
+enum class HandlerShape {
+    Notify,
+    CloseQuery,
+    CheckGetValue,
+    CheckSetValue,
+    ListGetValue,
+    ListSetValue,
+    ListIsEmpty,
+    Validate
+};
 
 // The public slot of that name; an invalid method when the class has none.
 QMetaMethod FindHandler(const QObject* form, const QString& name);

@@ -29,8 +29,8 @@ void DeleteRecordsWithKey(const QStringList& tables, const QString& keyField, do
         DeleteRows(table, KeyFilter(keyField, key));
 }
 
-void UpdateListButtons(int formMode, bool hasRows, QWidget* newButton, QWidget* editButton, QWidget* viewButton,
-    QWidget* deleteButton)
+void UpdateListButtons(int formMode, bool hasRows, QWidget* newButton, QWidget* editButton,
+    QWidget* viewButton, QWidget* deleteButton)
 {
     const bool viewing = formMode == 3;
     if (newButton)

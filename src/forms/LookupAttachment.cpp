@@ -40,11 +40,11 @@ void AttachList(TDotarixForm& form, TNaxDBLookupComboBox* control, const QString
     const QString keyField = ExtendedProperty(lines, QStringLiteral("STATICID"));
     AppState& state = AppState::Instance();
     Dataset* source = IsTrue(lines, "STATICDATAFROMDOTARIXDATA") ? state.DocumentDataList().Find(sourceName)
-                                                                  : state.StaticDataList().Find(sourceName);
+                                                                 : state.StaticDataList().Find(sourceName);
 
     auto* dataSource = new DataSource(&form);
-    dataSource->setObjectName(sourceName + QLatin1String("__") + control->objectName()
-        + QLatin1String("DataSource"));
+    dataSource->setObjectName(
+        sourceName + QLatin1String("__") + control->objectName() + QLatin1String("DataSource"));
 
     Dataset* attached = nullptr;
     const QString filter = ExtendedProperty(lines, QStringLiteral("STATICDATAFILTER"));

@@ -41,8 +41,8 @@ void TShape::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, shape_ >= stRoundRect);
     painter.setBrush(brushColor_.isValid() ? QBrush(brushColor_) : QBrush(Qt::NoBrush));
     painter.setPen(penWidth_ > 0 ? QPen(penColor_, penWidth_) : QPen(Qt::NoPen));
-    QRectF area = QRectF(rect()).adjusted(penWidth_ / 2.0, penWidth_ / 2.0, -penWidth_ / 2.0 - 0.5,
-        -penWidth_ / 2.0 - 0.5);
+    QRectF area = QRectF(rect()).adjusted(
+        penWidth_ / 2.0, penWidth_ / 2.0, -penWidth_ / 2.0 - 0.5, -penWidth_ / 2.0 - 0.5);
     if (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle) {
         const qreal side = std::min(area.width(), area.height());
         area = QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side);

@@ -1,6 +1,7 @@
 #include "forms/WarningForm.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@ TWarningForm::TWarningForm(QWidget* parent)
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text_->setMinimumWidth(360);
     details_->setReadOnly(true);
+    details_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     details_->setMinimumHeight(120);
     details_->hide();
 
@@ -35,6 +37,12 @@ TWarningForm::TWarningForm(QWidget* parent)
     buttons->addButton(detailsButton_, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(detailsButton_, &QPushButton::clicked, this, [this] { SetDetailsShown(!DetailsShown()); });
+    // Wide enough for both captions, so the buttons do not move when the details open.
+    const QFontMetrics metrics = detailsButton_->fontMetrics();
+    detailsButton_->setMinimumWidth(
+        std::max(metrics.horizontalAdvance(QStringLiteral("Skrýt podrobnosti <<")),
+            metrics.horizontalAdvance(QStringLiteral("Podrobnosti >>")))
+        + 24);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -78,7 +86,8 @@ bool TWarningForm::DetailsShown() const
 void TWarningForm::SetDetailsShown(bool shown)
 {
     details_->setVisible(shown);
-    detailsButton_->setText(shown ? QStringLiteral("&Skrýt podrobnosti <<") : QStringLiteral("&Podrobnosti >>"));
+    detailsButton_->setText(
+        shown ? QStringLiteral("&Skrýt podrobnosti <<") : QStringLiteral("&Podrobnosti >>"));
 }
 
 } // namespace dotarix

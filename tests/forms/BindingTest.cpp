@@ -35,8 +35,7 @@ protected:
         return project.IsEmpty() ? QVariant() : project.FieldByName(QLatin1String(field))->Value();
     }
 
-    template <typename T>
-    static T* Control(TDotarixForm& form, const char* name)
+    template <typename T> static T* Control(TDotarixForm& form, const char* name)
     {
         T* control = form.Component<T>(QLatin1String(name));
         EXPECT_NE(control, nullptr) << name;
@@ -46,12 +45,14 @@ protected:
 
 TEST_F(BindingTest, LoadFillsVisibleControlsAndLeavesHiddenOnesAsDefined)
 {
-    AppendProject({ { QStringLiteral("NAZEV"), QStringLiteral("Cyklostezka") },
-        { QStringLiteral("CASTKA"), 1234.5 }, { QStringLiteral("POPIS"), QStringLiteral("Řádek 1\r\nŘádek 2") },
-        { QStringLiteral("ZAHAJENI"), QDate(2005, 3, 1) }, { QStringLiteral("DRUH"), 2 },
-        { QStringLiteral("TYP"), QStringLiteral("Neinvestiční") }, { QStringLiteral("ID_OPATRENI"), QStringLiteral("2.2") },
-        { QStringLiteral("SKRYTE"), QStringLiteral("z dokumentu") },
-        { QStringLiteral("NEVIDITELNE"), QStringLiteral("z dokumentu") } });
+    AppendProject(
+        { { QStringLiteral("NAZEV"), QStringLiteral("Cyklostezka") }, { QStringLiteral("CASTKA"), 1234.5 },
+            { QStringLiteral("POPIS"), QStringLiteral("Řádek 1\r\nŘádek 2") },
+            { QStringLiteral("ZAHAJENI"), QDate(2005, 3, 1) }, { QStringLiteral("DRUH"), 2 },
+            { QStringLiteral("TYP"), QStringLiteral("Neinvestiční") },
+            { QStringLiteral("ID_OPATRENI"), QStringLiteral("2.2") },
+            { QStringLiteral("SKRYTE"), QStringLiteral("z dokumentu") },
+            { QStringLiteral("NEVIDITELNE"), QStringLiteral("z dokumentu") } });
     std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
 
     EXPECT_TRUE(env.warnings.isEmpty());
@@ -160,15 +161,17 @@ TEST_F(BindingTest, OnlyLoadAndOnlySaveNeedTheExactFlag)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         FormsEnvironment::Table(QStringLiteral("PROJECT")).Edit();
-        FormsEnvironment::Table(QStringLiteral("PROJECT")).FieldByName(QStringLiteral("NAZEV"))->SetValue(
-            QStringLiteral("V dokumentu"));
+        FormsEnvironment::Table(QStringLiteral("PROJECT"))
+            .FieldByName(QStringLiteral("NAZEV"))
+            ->SetValue(QStringLiteral("V dokumentu"));
         FormsEnvironment::Table(QStringLiteral("PROJECT")).Post();
         std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr));
-        form->teNAZEV->SetExtendedProperties(
-            { QStringLiteral("DATASET=PROJECT"), QStringLiteral("FIELD=NAZEV"), QString::fromLatin1(c.line) });
+        form->teNAZEV->SetExtendedProperties({ QStringLiteral("DATASET=PROJECT"),
+            QStringLiteral("FIELD=NAZEV"), QString::fromLatin1(c.line) });
         form->teNAZEV->setText(QStringLiteral("z definice"));
         form->LoadData();
-        EXPECT_EQ(form->teNAZEV->text(), c.loaded ? QStringLiteral("V dokumentu") : QStringLiteral("z definice"));
+        EXPECT_EQ(
+            form->teNAZEV->text(), c.loaded ? QStringLiteral("V dokumentu") : QStringLiteral("z definice"));
         form->teNAZEV->setText(QStringLiteral("z formuláře"));
         form->SaveData();
         EXPECT_EQ(ProjectValue("NAZEV").toString(),
@@ -179,9 +182,9 @@ TEST_F(BindingTest, OnlyLoadAndOnlySaveNeedTheExactFlag)
 TEST_F(BindingTest, AddressPartsTravelBetweenFieldsAndTheControl)
 {
     Dataset& address = FormsEnvironment::Table(QStringLiteral("ADDRESS"));
-    address.AppendRecord({ 1, QStringLiteral("Nádražní 5"), QStringLiteral("Jihočeský"), QStringLiteral("CZ031"),
-        QStringLiteral("Tábor"), QStringLiteral("CZ0317"), QStringLiteral("Tábor"), QVariant(), QVariant(),
-        QStringLiteral("390 01") });
+    address.AppendRecord({ 1, QStringLiteral("Nádražní 5"), QStringLiteral("Jihočeský"),
+        QStringLiteral("CZ031"), QStringLiteral("Tábor"), QStringLiteral("CZ0317"), QStringLiteral("Tábor"),
+        QVariant(), QVariant(), QStringLiteral("390 01") });
     std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
     auto* edit = Control<TNaxEdit>(*form, "eAddress");
     const QStringList lines = edit->ExtendedProperties();
@@ -218,8 +221,9 @@ TEST_F(BindingTest, LoadErrorsAreCollectedAndOpenTheFormReadOnly)
     std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
     ASSERT_EQ(env.warnings.size(), 1);
     EXPECT_EQ(env.warnings[0].first,
-        QStringLiteral("Otevřená žádost pochází ze staré, již nepodporované, verze aplikace. Žádost bude proto "
-                       "otevřena pouze pro čtení."));
+        QStringLiteral(
+            "Otevřená žádost pochází ze staré, již nepodporované, verze aplikace. Žádost bude proto "
+            "otevřena pouze pro čtení."));
     EXPECT_TRUE(env.warnings[0].second.startsWith(QStringLiteral("\r\n")));
     EXPECT_TRUE(env.warnings[0].second.contains(QStringLiteral("CHYBI")));
     EXPECT_EQ(form->LoadErrorLog(), env.warnings[0].second);

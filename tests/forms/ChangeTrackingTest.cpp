@@ -3,10 +3,13 @@
 #include "controls/ControlSettings.h"
 #include "forms/FormShell.h"
 #include "forms/RequiredFieldsColor.h"
+#include "forms/WarningForm.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -70,6 +73,33 @@ TEST_F(ChangeTrackingTest, LoadingAndSavingClearModifiedAndWalksStepTheProgressB
     EXPECT_FALSE(form->Modified());
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(hidden, 2);
+}
+
+} // namespace
+} // namespace dotarix
+
+namespace dotarix {
+namespace {
+
+TEST(WarningFormTest, DetailsFoldAwayAndDropTheLeadingLineBreak)
+{
+    TWarningForm dialog;
+    dialog.SetCaption(QStringLiteral("Dotarix"));
+    dialog.SetText(
+        QStringLiteral("Otevřená žádost pochází ze staré, již nepodporované, verze aplikace. Žádost bude "
+                       "proto otevřena pouze pro čtení."));
+    dialog.SetDetails(QStringLiteral("\r\nField 'CHYBI' not found\r\nTabulka NIKDE v dokumentu neexistuje."));
+    EXPECT_FALSE(dialog.DetailsShown());
+    EXPECT_FALSE(dialog.DetailsButton()->isHidden());
+    EXPECT_TRUE(dialog.Details().startsWith(QStringLiteral("Field")));
+    dialog.show();
+    dialog.DetailsButton()->click();
+    EXPECT_TRUE(dialog.DetailsShown());
+    dialog.adjustSize();
+    EXPECT_TRUE(dialog.grab().save(QDir::temp().filePath(QStringLiteral("forms-warning.png"))));
+    dialog.SetDetails(QString());
+    EXPECT_TRUE(dialog.DetailsButton()->isHidden());
+    EXPECT_FALSE(dialog.DetailsShown());
 }
 
 } // namespace

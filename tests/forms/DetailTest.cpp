@@ -67,8 +67,9 @@ TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
     dialog->close();
     EXPECT_EQ(env.prompts.Calls().size(), 2);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("ACTIVITY")).Lookup(QStringLiteral("ID_ACTIVITY"), 1,
-                  QStringLiteral("NAZEV")).toString(),
+    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("ACTIVITY"))
+                  .Lookup(QStringLiteral("ID_ACTIVITY"), 1, QStringLiteral("NAZEV"))
+                  .toString(),
         QStringLiteral("Školení"));
 
     // Yes saves through the check and the binding.
@@ -119,8 +120,9 @@ TEST_F(DetailTest, OkChecksRequiredFieldsBeforeSaving)
     dialog->bOK->click();
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(Rows("ACTIVITY"), 3);
-    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("ACTIVITY")).Lookup(QStringLiteral("ID_ACTIVITY"), 3,
-                  QStringLiteral("NAZEV")).toString(),
+    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("ACTIVITY"))
+                  .Lookup(QStringLiteral("ID_ACTIVITY"), 3, QStringLiteral("NAZEV"))
+                  .toString(),
         QStringLiteral("Exkurze"));
 }
 
@@ -135,7 +137,8 @@ TEST_F(DetailTest, ChildrenOfACancelledParentAreRemoved)
         OnNextModal([](QWidget* modal) {
             auto* goal = qobject_cast<TGOALDetail*>(modal);
             ASSERT_NE(goal, nullptr);
-            QTest::keyClicks(goal->Component<TNaxEdit>(QStringLiteral("teNAZEV")), QStringLiteral("Novy cil"));
+            QTest::keyClicks(
+                goal->Component<TNaxEdit>(QStringLiteral("teNAZEV")), QStringLiteral("Novy cil"));
             goal->bOK->click();
         });
         dialog->Component<QPushButton>(QStringLiteral("GOAL_NEW"))->click();
@@ -155,7 +158,9 @@ TEST_F(DetailTest, ChildrenOfACancelledParentAreRemoved)
         goals.SetFiltered(false);
         ASSERT_EQ(goals.RecordCount(), saveParent ? 3 : 2);
         if (saveParent) {
-            EXPECT_EQ(goals.Lookup(QStringLiteral("NAZEV"), QStringLiteral("Novy cil"), QStringLiteral("ID_ACTIVITY"))
+            EXPECT_EQ(goals
+                          .Lookup(QStringLiteral("NAZEV"), QStringLiteral("Novy cil"),
+                              QStringLiteral("ID_ACTIVITY"))
                           .toInt(),
                 3);
         }
@@ -174,8 +179,9 @@ TEST_F(DetailTest, DeletedChildrenComeBackWhenTheEditIsCancelled)
     EXPECT_EQ(Rows("GOAL", true), 0);
     env.prompts.AnswerButton(PromptButton::No);
     dialog->bCancel->click();
-    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("GOAL")).Lookup(QStringLiteral("ID_GOAL"), 1,
-                  QStringLiteral("ID_ACTIVITY")).toInt(),
+    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("GOAL"))
+                  .Lookup(QStringLiteral("ID_GOAL"), 1, QStringLiteral("ID_ACTIVITY"))
+                  .toInt(),
         1);
 }
 
@@ -226,7 +232,8 @@ TEST(ListCommandsTest, DeletingByKeyRemovesTheRowsOfEveryTable)
     goals.AppendRecord({ 1, 1, QStringLiteral("a1") });
     goals.AppendRecord({ 2, 2, QStringLiteral("b1") });
     goals.AppendRecord({ 3, 1, QStringLiteral("a2") });
-    DeleteRecordsWithKey({ QStringLiteral("ACTIVITY"), QStringLiteral("GOAL") }, QStringLiteral("ID_ACTIVITY"), 1);
+    DeleteRecordsWithKey(
+        { QStringLiteral("ACTIVITY"), QStringLiteral("GOAL") }, QStringLiteral("ID_ACTIVITY"), 1);
     Dataset& activities = FormsEnvironment::Table(QStringLiteral("ACTIVITY"));
     activities.SetFiltered(false);
     goals.SetFiltered(false);

@@ -134,7 +134,8 @@ TEST_F(FormReaderTest, ConstructorsSetKeyModeAuxiliaryValueAndCode)
     std::unique_ptr<TTestForm> aux(TDotarixForm::Create<TTestForm>(nullptr, 5, 1, 7));
     EXPECT_EQ(aux->RecordKey(), 5);
     EXPECT_EQ(aux->AuxiliaryValue(), 7);
-    std::unique_ptr<TTestForm> coded(TDotarixForm::Create<TTestForm>(nullptr, 5, 1, QStringLiteral("OUTINDICATOR")));
+    std::unique_ptr<TTestForm> coded(
+        TDotarixForm::Create<TTestForm>(nullptr, 5, 1, QStringLiteral("OUTINDICATOR")));
     EXPECT_EQ(coded->WindowCode(), QStringLiteral("OUTINDICATOR"));
 }
 
@@ -151,12 +152,14 @@ TEST_F(FormReaderTest, BrokenDefinitionsFailWithTheReadersError)
         { "handler of the wrong shape", "OnCloseQuery = FormShow", "Invalid property value" },
         { "duplicate name", "object teA: TNaxEdit\nend\nobject tea: TNaxEdit\nend",
             "A component named tea already exists" },
-        { "inherited without ancestor", "inherited bMissing: TButton\nend", "Ancestor for 'bMissing' not found" },
+        { "inherited without ancestor", "inherited bMissing: TButton\nend",
+            "Ancestor for 'bMissing' not found" },
         { "unknown reference", "object teA: TNaxEdit\nFieldLabel = lNowhere\nend", "Invalid property value" },
         { "unknown property", "object teA: TNaxEdit\nFancy = 1\nend", "Property Fancy does not exist" },
         { "value of the wrong kind", "object teA: TNaxEdit\nLeft = 'left'\nend", "Invalid property value" },
         { "unknown colour", "Color = clSomething", "Invalid property value" },
-        { "tab sheet property elsewhere", "object teA: TNaxEdit\nTabVisible = False\nend", "Invalid property value" },
+        { "tab sheet property elsewhere", "object teA: TNaxEdit\nTabVisible = False\nend",
+            "Invalid property value" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -205,12 +208,12 @@ TEST_F(FormReaderTest, LiveFormsGetUniqueNames)
 TEST_F(FormReaderTest, RegistryListsTheSupportedClasses)
 {
     const QStringList names = ComponentRegistry::Instance().ClassNames();
-    for (const char* name : { "TNaxEdit", "TNaxNumEdit", "TNaxMaskEdit", "TNaxMemo", "TNax2DateEdit",
-             "TNaxCheckBox", "TNaxRadioGroup", "TNax2ComboBox", "TNaxDBLookupComboBox", "TNaxDBGrid",
-             "TNaxCheckBoxGrid", "TLabel", "TStaticText", "TButton", "TGroupBox", "TRadioGroup", "TPageControl",
-             "TTabSheet", "TScrollBox", "TBevel", "TShape", "TOpenDialog", "TActionManager", "TAction",
-             "TClientDataSet", "TDataSetProvider", "TDataSource", "TStringField", "TBCDField", "TIntegerField",
-             "TMemoField" })
+    for (const char* name :
+        { "TNaxEdit", "TNaxNumEdit", "TNaxMaskEdit", "TNaxMemo", "TNax2DateEdit", "TNaxCheckBox",
+            "TNaxRadioGroup", "TNax2ComboBox", "TNaxDBLookupComboBox", "TNaxDBGrid", "TNaxCheckBoxGrid",
+            "TLabel", "TStaticText", "TButton", "TGroupBox", "TRadioGroup", "TPageControl", "TTabSheet",
+            "TScrollBox", "TBevel", "TShape", "TOpenDialog", "TActionManager", "TAction", "TClientDataSet",
+            "TDataSetProvider", "TDataSource", "TStringField", "TBCDField", "TIntegerField", "TMemoField" })
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
 }
 

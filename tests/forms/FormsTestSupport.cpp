@@ -42,8 +42,9 @@ FormsEnvironment::FormsEnvironment()
     TNaxClientDatasetList& document = AppState::Instance().DocumentDataList();
     Define(*document.Add(QStringLiteral("PROJECT")),
         { { "ID_PROJECT", FieldType::Integer, 0 }, { "NAZEV", FieldType::String, 200 },
-            { "CASTKA", FieldType::Float, 0 }, { "POCET", FieldType::Float, 0 }, { "POPIS", FieldType::Memo, 0 },
-            { "ZAHAJENI", FieldType::Date, 0 }, { "ICO", FieldType::String, 8 }, { "SOUHLAS", FieldType::String, 1 },
+            { "CASTKA", FieldType::Float, 0 }, { "POCET", FieldType::Float, 0 },
+            { "POPIS", FieldType::Memo, 0 }, { "ZAHAJENI", FieldType::Date, 0 },
+            { "ICO", FieldType::String, 8 }, { "SOUHLAS", FieldType::String, 1 },
             { "DRUH", FieldType::Integer, 0 }, { "TYP", FieldType::String, 30 },
             { "ID_OPATRENI", FieldType::String, 10 }, { "OPATRENI_NAZEV", FieldType::String, 100 },
             { "SKRYTE", FieldType::String, 50 }, { "NEVIDITELNE", FieldType::String, 50 } });
@@ -66,9 +67,12 @@ FormsEnvironment::FormsEnvironment()
 
     Dataset& measures = *AppState::Instance().StaticDataList().Add(QStringLiteral("OPATRENI"));
     Define(measures,
-        { { "ID", FieldType::String, 10 }, { "NAZEV", FieldType::String, 100 }, { "OPNAME", FieldType::String, 20 } });
-    measures.AppendRecord({ QStringLiteral("1.1"), QStringLiteral("Infrastruktura"), QStringLiteral("OPRLZ-GP") });
-    measures.AppendRecord({ QStringLiteral("1.2"), QStringLiteral("Lidské zdroje"), QStringLiteral("OPRLZ-GP") });
+        { { "ID", FieldType::String, 10 }, { "NAZEV", FieldType::String, 100 },
+            { "OPNAME", FieldType::String, 20 } });
+    measures.AppendRecord(
+        { QStringLiteral("1.1"), QStringLiteral("Infrastruktura"), QStringLiteral("OPRLZ-GP") });
+    measures.AppendRecord(
+        { QStringLiteral("1.2"), QStringLiteral("Lidské zdroje"), QStringLiteral("OPRLZ-GP") });
     measures.AppendRecord({ QStringLiteral("2.1"), QStringLiteral("Cestovní ruch"), QStringLiteral("JPD2") });
     measures.AppendRecord({ QStringLiteral("2.2"), QStringLiteral("Místní rozvoj"), QStringLiteral("JPD2") });
     measures.First();
@@ -161,8 +165,8 @@ TACTIVITYDetail::TACTIVITYDetail(QWidget* owner)
 
 void TACTIVITYDetail::RefreshGoals()
 {
-    FilterChildRecords(DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey(),
-        FormMode() == 1);
+    FilterChildRecords(
+        DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey(), FormMode() == 1);
 }
 
 void TACTIVITYDetail::LoadData()

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "controls/NaxEdit.h"
 #include "forms/DotarixDetail.h"
 #include "forms/FormControls.h"
-#include "controls/NaxEdit.h"
 #include "platform/PromptsScripted.h"
 
 #include <QTabWidget>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {

@@ -105,7 +105,8 @@ TEST_F(LookupTest, MissingSourcesFailOnlyWhenACopyIsAsked)
     const Case cases[] = {
         // The shared list of a missing table is merely empty.
         { "'STATICDATA=PERSONS'", "'STATICDATA=NIKDE'", false },
-        { "'STATICDATA=OPATRENI'\n          'STATICCOLUMN=NAZEV'\n          'STATICID=ID'\n          'STATICDATACOPY=TRUE'",
+        { "'STATICDATA=OPATRENI'\n          'STATICCOLUMN=NAZEV'\n          'STATICID=ID'\n          "
+          "'STATICDATACOPY=TRUE'",
             "'STATICDATA=NIKDE'\n'STATICCOLUMN=NAZEV'\n'STATICID=ID'\n'STATICDATACOPY=TRUE'", true },
     };
     for (const Case& c : cases) {

@@ -21,17 +21,19 @@ protected:
     {
         Dataset& project = FormsEnvironment::Table(QStringLiteral("PROJECT"));
         project.AppendRecord({ 1, QStringLiteral("Rekonstrukce cyklostezky podél řeky Lužnice"), 1250000.5, 3,
-            QStringLiteral("Rekonstrukce 4,5 km cyklostezky mezi Táborem a Sezimovým Ústím\r\nvčetně odpočívek."),
-            QDate(2005, 4, 1), QStringLiteral("00252794"), QStringLiteral("A"), 0, QStringLiteral("Investiční"),
-            QStringLiteral("2.1") });
+            QStringLiteral(
+                "Rekonstrukce 4,5 km cyklostezky mezi Táborem a Sezimovým Ústím\r\nvčetně odpočívek."),
+            QDate(2005, 4, 1), QStringLiteral("00252794"), QStringLiteral("A"), 0,
+            QStringLiteral("Investiční"), QStringLiteral("2.1") });
         Dataset& address = FormsEnvironment::Table(QStringLiteral("ADDRESS"));
         address.AppendRecord({ 1, QStringLiteral("Žižkovo náměstí 2"), QStringLiteral("Jihočeský"),
-            QStringLiteral("CZ031"), QStringLiteral("Tábor"), QStringLiteral("CZ0317"), QStringLiteral("Tábor"),
-            QStringLiteral("552046"), QVariant(), QStringLiteral("390 01") });
+            QStringLiteral("CZ031"), QStringLiteral("Tábor"), QStringLiteral("CZ0317"),
+            QStringLiteral("Tábor"), QStringLiteral("552046"), QVariant(), QStringLiteral("390 01") });
         Dataset& persons = FormsEnvironment::Table(QStringLiteral("PERSONS"));
         persons.AppendRecord({ 1, QStringLiteral("Ing. Jana Nováková"), QStringLiteral("starostka") });
         persons.AppendRecord({ 2, QStringLiteral("Petr Svoboda"), QStringLiteral("kontaktní osoba") });
-        persons.AppendRecord({ 3, QStringLiteral("Mgr. Eva Dvořáková"), QStringLiteral("finanční manažerka") });
+        persons.AppendRecord(
+            { 3, QStringLiteral("Mgr. Eva Dvořáková"), QStringLiteral("finanční manažerka") });
     }
 
     static void Save(QWidget* widget, const QString& name)
