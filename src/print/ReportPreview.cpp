@@ -62,6 +62,32 @@ private:
     double scale_ = 1;
 };
 
+bool PrintReportPages(const TReportEngine& engine, QPagedPaintDevice& device, int from, int to)
+{
+    const auto& pages = engine.Prepared().pages;
+    from = qMax(1, from);
+    to = qMin(static_cast<int>(pages.size()), to);
+    if (from > to)
+        return true;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double scale = device.logicalDpiX() / 96.0;
+    for (int page = from; page <= to; ++page) {
+        const QSizeF size = pages[static_cast<std::size_t>(page - 1)].size;
+        if (page > from) {
+            device.setPageSize(QPageSize(size * 72.0 / 96.0, QPageSize::Point));
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        engine.PaintPage(page - 1, painter);
+        painter.restore();
+    }
+    painter.end();
+    return true;
+}
+
 TReportPreview::TReportPreview(TReport& report, QWidget* parent)
     : QDialog(parent)
     , report_(report)
@@ -191,21 +217,8 @@ void TReportPreview::Print()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = page_ + 1;
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!PrintReportPages(report_.Engine(), printer, from, to))
         Prompts::Current().ErrorBox(windowTitle(), QStringLiteral("Tisk se nepodařilo zahájit."));
-        return;
-    }
-    const double scale = printer.resolution() / 96.0;
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        report_.Engine().PaintPage(page - 1, painter);
-        painter.restore();
-    }
-    painter.end();
 }
 
 void TReportPreview::SaveAsPdf()

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QPagedPaintDevice;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -10,7 +11,12 @@ class QToolButton;
 namespace dotarix {
 
 class TReport;
+class TReportEngine;
 class TReportPageView;
+
+// Paints prepared pages from..to (1-based) onto a printer or PDF writer whose page size is
+// set to the first of them; false when the device cannot be painted on.
+bool PrintReportPages(const TReportEngine& engine, QPagedPaintDevice& device, int from, int to);
 
 // The modal preview of a prepared report: page navigation, zoom, printing and saving as PDF.
 class TReportPreview : public QDialog {

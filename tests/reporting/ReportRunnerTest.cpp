@@ -4,6 +4,7 @@
 #include "print/FontTable.h"
 #include "print/ReportDataModules.h"
 #include "print/ReportFonts.h"
+#include "print/ReportPreview.h"
 #include "print/TReport.h"
 #include "print/TtfInfo.h"
 #include "store/AppState.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -359,4 +361,50 @@ TEST(ReportTemplates, EveryShippedTemplateReads)
             ADD_FAILURE() << path.toStdString() << ": " << error.what();
         }
     }
+}
+
+TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
+{
+    TReport report;
+    Configure(report);
+    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.PrepareReport();
+    const int pages = static_cast<int>(report.Engine().Prepared().pages.size());
+    ASSERT_GE(pages, 2);
+
+    TReportPreview preview(report);
+    preview.resize(700, 900);
+    preview.show();
+    EXPECT_EQ(preview.CurrentPage(), 0);
+    struct Step {
+        int request;
+        int shown;
+    };
+    for (const Step step : { Step { 1, 1 }, Step { 99, pages - 1 }, Step { -5, 0 } }) {
+        preview.ShowPage(step.request);
+        EXPECT_EQ(preview.CurrentPage(), step.shown);
+    }
+    preview.SetZoom(100);
+    EXPECT_DOUBLE_EQ(preview.Scale(), 1.0);
+    preview.SetZoom(0);
+    EXPECT_LT(preview.Scale(), 1.0); // the page width fits the narrower window
+    preview.grab().save(QDir::temp().filePath(QStringLiteral("dotarix-preview.png")));
+
+    // The printed pages carry the same text as the preview.
+    const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        ASSERT_TRUE(PrintReportPages(report.Engine(), writer, 1, pages));
+    }
+    if (!Tool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString textPath = dir_.filePath(QStringLiteral("printed.txt"));
+    RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, textPath });
+    QFile text(textPath);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Rekonstrukce návsi v Horní Lhotě")));
+    EXPECT_EQ(printed.count(QLatin1Char('\f')), pages);
 }
