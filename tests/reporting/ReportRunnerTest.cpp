@@ -2,6 +2,7 @@
 
 #include "engines/dataset/Dataset.h"
 #include "print/FontTable.h"
+#include "print/ReportCommands.h"
 #include "print/ReportDataModules.h"
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
@@ -407,4 +408,39 @@ TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
     const QString printed = QString::fromUtf8(text.readAll());
     EXPECT_TRUE(printed.contains(QStringLiteral("Rekonstrukce návsi v Horní Lhotě")));
     EXPECT_EQ(printed.count(QLatin1Char('\f')), pages);
+}
+
+TEST(ReportSelection, PaymentTemplateWhileAPaymentApplicationIsOpen)
+{
+    struct Case {
+        qint64 paymentId;
+        const char* paymentTemplate;
+        const char* expectedTemplate;
+        double expectedId;
+    };
+    const Case cases[] = {
+        { -1, "Platba.rtp", "Zadost.rtp", -1 },
+        { 0, "Platba.rtp", "Zadost.rtp", -1 },
+        { 3, "Platba.rtp", "Platba.rtp", 3 },
+        { 3, "", "Zadost.rtp", -1 }, // a programme without a payment template
+    };
+    for (const Case& c : cases) {
+        AppState::Reset();
+        AppState::Instance().Configuration().ReportMainPath = QStringLiteral("Zadost.rtp");
+        AppState::Instance().Configuration().ReportPaymentPath = QLatin1String(c.paymentTemplate);
+        AppState::Instance().CurrentPaymentId = c.paymentId;
+        const ReportSelection selection = CurrentReportSelection();
+        EXPECT_EQ(selection.templatePath, QLatin1String(c.expectedTemplate));
+        EXPECT_EQ(selection.paymentId, c.expectedId);
+    }
+    AppState::Reset();
+}
+
+TEST_F(ReportRunner, ApplicationPdfForTheFinalExport)
+{
+    AppState::Instance().Configuration().ReportMainPath = ReportsFolder + QStringLiteral("/Zadost.rtp");
+    const auto pdf = PrintApplicationPdf();
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_TRUE(pdf->startsWith("%PDF-1.3"));
+    EXPECT_TRUE(pdf->endsWith("%%EOF"));
 }
