@@ -21,8 +21,11 @@
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "store/AppState.h"
+#include "store/CarrierApplication.h"
 #include "store/DocumentAccess.h"
+#include "store/FinalSave.h"
 #include "store/ProgrammeConfigurationLoader.h"
+#include "store/Unlock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -651,6 +654,14 @@ bool TMainWindow::ForcedContinuation() const
     return QGuiApplication::queryKeyboardModifiers() == (Qt::ControlModifier | Qt::AltModifier);
 }
 
+void TMainWindow::CreateCarrierApplication(const QString& path)
+{
+    const CarrierResult result = dotarix::CreateCarrierApplication(lifeCycle_, *this, path);
+    // This installation cannot serve the carrier's project at all.
+    if (result.Outcome == CarrierOutcome::OtherMeasure)
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
 void TMainWindow::DataChangeHandler()
 {
     if (!DocumentShown() || State().BuildingForm)
@@ -708,15 +719,16 @@ void TMainWindow::aExportExecute()
                 "můžete pouze žádosti o platbu navázané na tuto žádost."));
         return;
     }
-    Prompts::Current().Information(
-        AppName(), QStringLiteral("Finální uložení není v této verzi aplikace k dispozici."));
+    FinalSaveHooks hooks;
+    hooks.Validate = [this] { return !dockedForm_ || dockedForm_->Validate(); };
+    hooks.RecordWritten = [] { ProcessPendingEvents(); };
+    DocumentFinalSave(lifeCycle_, *this, hooks).FinalSave(dockedIsPayment_);
 }
 
 void TMainWindow::aUnlockExecute()
 {
     if (DocumentShown())
-        Prompts::Current().Information(
-            AppName(), QStringLiteral("Odemknutí žádosti není v této verzi aplikace k dispozici."));
+        Unlock(lifeCycle_, *this);
 }
 
 void TMainWindow::aPrintExecute()

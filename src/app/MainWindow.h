@@ -79,6 +79,7 @@ public:
     void SetStatusText(int panel, const QString& text) override;
     void SetProgress(int position) override;
     bool ForcedContinuation() const override;
+    void CreateCarrierApplication(const QString& path) override;
 
 public slots:
     void aNewExecute();

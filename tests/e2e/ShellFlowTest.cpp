@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -434,4 +435,33 @@ TEST_F(MainWindowFlow, PrintCommitsTheFormWithoutSaving)
     EXPECT_FALSE(QFileInfo::exists(path)) << "printing writes nothing to disk";
     EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
     EXPECT_EQ(window->findChild<QDialog*>(QStringLiteral("ReportProgress")), nullptr);
+}
+
+TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
+{
+    CreateAndFill(QStringLiteral("K odevzdání"), QStringLiteral("Projekt k odevzdání"));
+    SelectPage("ZADATEL_");
+    Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+
+    QTemporaryDir target;
+    prompts.Clear();
+    prompts.AnswerText(target.path()).AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aExportTB"))->trigger();
+    EXPECT_EQ(prompts.PendingAnswers(), 0);
+    EXPECT_TRUE(prompts.LastCall().text.startsWith(QStringLiteral("Exportní soubor")));
+    EXPECT_EQ(DocumentFile::ReadHeader(path).State, 1);
+    EXPECT_FALSE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(window->ClientPanel()->isEnabled());
+    EXPECT_EQ(window->LifeCycle().Mode(), 3);
+    EXPECT_TRUE(window->Action(QStringLiteral("aUnlock"))->isEnabled());
+
+    prompts.Clear();
+    prompts.AnswerButton(PromptButton::Yes);
+    window->Action(QStringLiteral("aUnlock"))->trigger();
+    EXPECT_EQ(prompts.PendingAnswers(), 0);
+    EXPECT_EQ(DocumentFile::ReadHeader(path).State, 0);
+    EXPECT_NE(window->LifeCycle().Mode(), 3);
 }
