@@ -390,7 +390,6 @@ void TMainWindow::StartUp()
     State().Configuration() = LoadProgrammeConfiguration(
         path, [](const QString& windowDefs) { State().WindowDefinitionList().LoadFromFile(windowDefs); });
     const ProgrammeConfiguration& config = Config();
-    QGuiApplication::setApplicationDisplayName(QString());
     setWindowTitle(config.BaseCaption);
     ControlSettings::Instance().SetApplicationTitle(config.ApplicationTitle);
     ControlSettings::Instance().SetApplicationHelpFile(config.HelpFile);
