@@ -38,12 +38,12 @@ protected:
     void Trap(const QString& name, const std::function<void()>& step);
 
     // A copy of a document table (every row, hidden ones included), then filtered and ordered.
-    void CopyDocument(const QString& name, const QString& table, const QString& filter = {},
-        const QString& order = {});
+    void CopyDocument(
+        const QString& name, const QString& table, const QString& filter = {}, const QString& order = {});
     void CopyCodeList(const QString& name, const QString& codeList);
     // A lookup field on `name` showing lookupDataset.result where key matches lookupKey.
-    void AddLookup(const QString& name, const QString& field, const QString& key, const QString& lookupDataset,
-        const QString& lookupKey, const QString& result);
+    void AddLookup(const QString& name, const QString& field, const QString& key,
+        const QString& lookupDataset, const QString& lookupKey, const QString& result);
 
 private:
     QHash<QString, Dataset*> byName_;

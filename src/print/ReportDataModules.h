@@ -12,6 +12,7 @@ public:
 private:
     void CreateCodeLists();
     void CreateDocumentDatasets();
+    void CreateOprlzCosts();
     void CreateIndicators();
     void CreateKeyActivityTimetable();
     void CreateTemp();

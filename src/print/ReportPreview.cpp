@@ -134,7 +134,8 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
     connect(previous_, &QToolButton::clicked, this, [this] { ShowPage(page_ - 1); });
     connect(next_, &QToolButton::clicked, this, [this] { ShowPage(page_ + 1); });
     connect(last_, &QToolButton::clicked, this, [this] { ShowPage(PageCount() - 1); });
-    connect(zoomBox_, &QComboBox::activated, this, [this](int index) { SetZoom(zoomBox_->itemData(index).toInt()); });
+    connect(zoomBox_, &QComboBox::activated, this,
+        [this](int index) { SetZoom(zoomBox_->itemData(index).toInt()); });
     connect(print, &QToolButton::clicked, this, &TReportPreview::Print);
     connect(save, &QToolButton::clicked, this, &TReportPreview::SaveAsPdf);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
@@ -223,8 +224,8 @@ void TReportPreview::Print()
 
 void TReportPreview::SaveAsPdf()
 {
-    const auto path = Prompts::Current().SaveFile(QStringLiteral("Uložit sestavu jako PDF"), QDir::homePath(),
-        TNaxPDFFilter::Description);
+    const auto path = Prompts::Current().SaveFile(
+        QStringLiteral("Uložit sestavu jako PDF"), QDir::homePath(), TNaxPDFFilter::Description);
     if (!path || path->isEmpty())
         return;
     QString target = *path;

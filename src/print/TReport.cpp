@@ -2,6 +2,7 @@
 
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
+#include "print/FontTable.h"
 #include "print/ReportDataModules.h"
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
@@ -167,6 +168,9 @@ void TReport::SwitchTemplateFonts()
 
 const TPreparedReport& TReport::PrepareReport()
 {
+    // The process-wide table is made once, by the first run that needs it.
+    if (&filter_.FontTable() == &TNaxFontTable::Instance() && TNaxFontTable::Instance().Records().empty())
+        TNaxFontTable::BuildInstance(ReportFontFolder());
     measure_ = std::make_unique<TNaxReportTextMeasure>(filter_.FontTable(), filter_.ScreenDpi());
     engine_.SetTextMeasure(measure_.get());
     return engine_.PrepareReport();

@@ -250,8 +250,9 @@ checkbox left 0 top 0 width 12 height 12 source '[dsFLAGS."FLAG"]'
 memo left 20 top 0 width 200 height 14 text '[dsFLAGS."MISSING"][dsNONE."X"][not an expression]'
 line left 0 top 16 width 300 height 0 framewidth 2
 )"));
-    e.engine.AddDataSource(std::make_unique<TableSource>(QStringLiteral("dsFLAGS"),
-        QStringList { QStringLiteral("FLAG") }, std::vector<QVariantList> { { "A" }, { "N" }, { QVariant() } }));
+    e.engine.AddDataSource(
+        std::make_unique<TableSource>(QStringLiteral("dsFLAGS"), QStringList { QStringLiteral("FLAG") },
+            std::vector<QVariantList> { { "A" }, { "N" }, { QVariant() } }));
     const TPreparedReport& report = e.Prepare();
     ASSERT_EQ(report.pages.size(), 1u);
     QStringList values;
@@ -291,7 +292,8 @@ TEST(ReportTemplate, MalformedLinesNameTheirLine)
             engine.LoadFromText(QString::fromUtf8(c.text));
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const Error& error) {
-            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.fragment))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.fragment)))
+                << error.Message().toStdString();
         }
     }
 }

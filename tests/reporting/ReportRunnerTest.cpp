@@ -1,6 +1,7 @@
 #include "ReportingFixtures.h"
 
 #include "engines/dataset/Dataset.h"
+#include "print/FontKey.h"
 #include "print/FontTable.h"
 #include "print/ReportCommands.h"
 #include "print/ReportDataModules.h"
@@ -29,9 +30,10 @@ const QString FontyFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty
 const QString ReportsFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports");
 
 // Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean.
-void AddTable(const QString& name, const QStringList& fields, const std::vector<QVariantList>& rows)
+void AddTable(const QString& name, const QStringList& fields, const std::vector<QVariantList>& rows,
+    TNaxClientDatasetList& list = AppState::Instance().DocumentDataList())
 {
-    Dataset* table = AppState::Instance().DocumentDataList().Add(name);
+    Dataset* table = list.Add(name);
     for (const QString& spec : fields) {
         const QString type = spec.section(QLatin1Char(':'), 1, 1);
         const QString field = spec.section(QLatin1Char(':'), 0, 0);
@@ -54,8 +56,8 @@ void AddTable(const QString& name, const QStringList& fields, const std::vector<
 void AddBudget(const std::vector<QVariantList>& rows)
 {
     AddTable(QStringLiteral("PROJECT_COSTS"),
-        { "ID_PROJECT_COSTS:i", "PARENT_ITEM:i", "SOURCE_TYPE:s", "NAME:s", "UNIT:s", "ITEMS_COUNT:f", "ITEM_COSTS:f",
-            "TOTAL_COSTS:f", "YEAR01:f" },
+        { "ID_PROJECT_COSTS:i", "PARENT_ITEM:i", "SOURCE_TYPE:s", "NAME:s", "UNIT:s", "ITEMS_COUNT:f",
+            "ITEM_COSTS:f", "TOTAL_COSTS:f", "YEAR01:f" },
         rows);
 }
 
@@ -66,13 +68,16 @@ void FillDocument()
     AppState::Reset();
     AppState::Instance().Configuration().OPName = QStringLiteral("OPI");
     AddTable(QStringLiteral("PROJECT"),
-        { "ID_PROJECT:i", "NAME_CZ:s", "NAME_SHORT:s", "PROJECT_START:d", "PROJECT_END:d", "UID:s", "HASH:s" },
+        { "ID_PROJECT:i", "NAME_CZ:s", "NAME_SHORT:s", "PROJECT_START:d", "PROJECT_END:d", "UID:s",
+            "HASH:s" },
         { { 1, "Rekonstrukce návsi v Horní Lhotě", "Náves", QDate(2024, 3, 1), QDate(2025, 6, 30),
             "{0F8FAD5B-D9CB-469F-A165-70867728950E}", "K7Q2ZD" } });
-    AddTable(QStringLiteral("SUBJECT"), { "ID_SUBJECT:i", "ID_APPLICATION_TYPE:i", "SUBJECT_NAME:s", "ICO:s" },
+    AddTable(QStringLiteral("SUBJECT"),
+        { "ID_SUBJECT:i", "ID_APPLICATION_TYPE:i", "SUBJECT_NAME:s", "ICO:s" },
         { { 1, 1, "Obec Horní Lhota", "00298765" } });
     AddTable(QStringLiteral("ADDRESS"),
-        { "ID_ADDRESS:i", "ID_SUBJECT:i", "TYPE:s", "STREET:s", "BUILDING_NAME:s", "TOWN:s", "PSC:s", "KRAJ:s" },
+        { "ID_ADDRESS:i", "ID_SUBJECT:i", "TYPE:s", "STREET:s", "BUILDING_NAME:s", "TOWN:s", "PSC:s",
+            "KRAJ:s" },
         { { 1, 1, "S", "Náměstí Míru", "12", "Horní Lhota", "79812", "Olomoucký" } });
     AddTable(QStringLiteral("PERSONS"), { "ID_PERSON:i", "ID_ADDRESS:i", "NAME:s", "SURNAME:s", "MAIN:s" },
         { { 1, 1, "Jiří", "Šťastný", "A" } });
@@ -83,7 +88,8 @@ void FillDocument()
     AddTable(QStringLiteral("FUNDING_SUMMARY"),
         { "ID_FUNDING_SUMMARY:i", "TOTAL_COSTS:f", "EU_CONTRIBUTION:f", "EU_CONTRIBUTION_PERC:f" },
         { { 1, 173450.0, 130087.5, 75.0 } });
-    AddTable(QStringLiteral("VERSION"), { "ID:i", "APP_NAME:s", "APP_VERSION:s" }, { { 1, "Dotarix", "1.0" } });
+    AddTable(
+        QStringLiteral("VERSION"), { "ID:i", "APP_NAME:s", "APP_VERSION:s" }, { { 1, "Dotarix", "1.0" } });
     AddTable(QStringLiteral("PAYMENT_APPLICATION"),
         { "ID_PAYMENT_APPLICATION:f", "ID_SUBJECT:i", "APPLICATION_NO:s", "TO_BE_PAID:f", "ACCOUNT_NO:s" },
         { { 1.0, 1, "1", 50000.0, "19-2000145399" }, { 2.0, 1, "2", 75000.5, "19-2000145399" } });
@@ -158,7 +164,10 @@ QStringList MemoFonts(const TReport& report)
     for (const TTemplateBand& band : const_cast<TReport&>(report).Engine().Template().bands)
         for (const TTemplateObject& object : band.objects)
             if (object.kind == TReportObjectKind::Memo)
-                fonts << QStringLiteral("%1/%2/%3").arg(object.font.name).arg(object.font.charset).arg(object.highlight);
+                fonts << QStringLiteral("%1/%2/%3")
+                             .arg(object.font.name)
+                             .arg(object.font.charset)
+                             .arg(object.highlight);
     fonts.removeDuplicates();
     return fonts;
 }
@@ -182,7 +191,13 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF-1.3"));
     EXPECT_TRUE(pdf.contains("/Creator (Dotarix)"));
-    if (!Tool(QStringLiteral("qpdf")) || !Tool(QStringLiteral("pdftotext")) || !Tool(QStringLiteral("pdftoppm")))
+    // Every text is in the report family: the regular and the bold file, each embedded once.
+    EXPECT_TRUE(pdf.contains("/BaseFont /" + FontKey(Family(), false, false).toLatin1() + "\r\n"));
+    EXPECT_TRUE(pdf.contains("/BaseFont /" + FontKey(Family(), true, false).toLatin1() + "\r\n"));
+    EXPECT_EQ(pdf.count("/Subtype /TrueType"), 2);
+    EXPECT_EQ(pdf.count("/FontFile2 "), 2);
+    if (!Tool(QStringLiteral("qpdf")) || !Tool(QStringLiteral("pdftotext"))
+        || !Tool(QStringLiteral("pdftoppm")))
         GTEST_SKIP() << "qpdf and poppler tools are not installed";
 
     int exitCode = -1;
@@ -232,14 +247,16 @@ TEST_F(ReportRunner, PaymentFormShowsTheCurrentPaymentApplicationOnly)
 TEST_F(ReportRunner, ReportFontsReplaceTheTemplateFontsOnlyWhenBothFilesExist)
 {
     QTemporaryDir regularOnly;
-    ASSERT_TRUE(QFile::copy(FontyFolder + QStringLiteral("/arialcopy.ttf"), regularOnly.filePath(QStringLiteral("arialcopy.ttf"))));
+    ASSERT_TRUE(QFile::copy(FontyFolder + QStringLiteral("/arialcopy.ttf"),
+        regularOnly.filePath(QStringLiteral("arialcopy.ttf"))));
     const QString templatePath = dir_.filePath(QStringLiteral("fonts.rtp"));
     {
         QFile file(templatePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("band MasterData height 20\n"
-                   "memo width 100 height 14 text 'a' font 'Times New Roman' highlight '1' highlightcolor red\n"
-                   "memo left 100 width 100 height 14 text 'b' font 'Courier New' bold\n");
+        file.write(
+            "band MasterData height 20\n"
+            "memo width 100 height 14 text 'a' font 'Times New Roman' highlight '1' highlightcolor red\n"
+            "memo left 100 width 100 height 14 text 'b' font 'Courier New' bold\n");
     }
     struct Case {
         QString folder;
@@ -283,7 +300,8 @@ TEST_F(ReportRunner, DatasetsOfTablesTheProgrammeLacksAreEmpty)
     // Attachments of the application: valid ones only, none of a payment, in their order.
     const TReportDataSource* appendix = report.Engine().FindDataSource(QStringLiteral("dsAPPENDIX"));
     ASSERT_EQ(appendix->RowCount(), 2);
-    EXPECT_EQ(appendix->Value(0, appendix->FieldIndex(QStringLiteral("NAME"))).toString(), QStringLiteral("Stavební povolení"));
+    EXPECT_EQ(appendix->Value(0, appendix->FieldIndex(QStringLiteral("NAME"))).toString(),
+        QStringLiteral("Stavební povolení"));
     // Bound under their own names whether or not the document has the table.
     for (const char* name : { "dsPROJECT", "dsPERIOD", "dsTEMP_COSTS", "sdsFONDY", "dsVERSION" })
         EXPECT_NE(report.Engine().FindDataSource(QLatin1String(name)), nullptr) << name;
@@ -348,8 +366,8 @@ TEST(BudgetListing, ParentCyclesAreListedOnce)
 TEST(ReportTemplates, EveryShippedTemplateReads)
 {
     QStringList templates;
-    QDirIterator it(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes"), { QStringLiteral("*.rtp") }, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes"), { QStringLiteral("*.rtp") },
+        QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         templates << it.next();
     EXPECT_FALSE(templates.isEmpty());
@@ -419,8 +437,7 @@ TEST(ReportSelection, PaymentTemplateWhileAPaymentApplicationIsOpen)
         double expectedId;
     };
     const Case cases[] = {
-        { -1, "Platba.rtp", "Zadost.rtp", -1 },
-        { 0, "Platba.rtp", "Zadost.rtp", -1 },
+        { -1, "Platba.rtp", "Zadost.rtp", -1 }, { 0, "Platba.rtp", "Zadost.rtp", -1 },
         { 3, "Platba.rtp", "Platba.rtp", 3 },
         { 3, "", "Zadost.rtp", -1 }, // a programme without a payment template
     };
@@ -443,4 +460,75 @@ TEST_F(ReportRunner, ApplicationPdfForTheFinalExport)
     ASSERT_TRUE(pdf.has_value());
     EXPECT_TRUE(pdf->startsWith("%PDF-1.3"));
     EXPECT_TRUE(pdf->endsWith("%%EOF"));
+}
+
+namespace {
+
+const Dataset* ModuleDataset(const QString& name)
+{
+    const TReportDataModule* module = LastReportModule();
+    return module ? module->Find(name) : nullptr;
+}
+
+QVariant FirstValue(const QString& dataset, const QString& field)
+{
+    const Dataset* d = ModuleDataset(dataset);
+    if (d == nullptr || !d->Active() || d->RecordCount() == 0)
+        return QStringLiteral("<none>");
+    return d->RecordValue(0, d->FieldByName(field)->Index());
+}
+
+} // namespace
+
+TEST_F(ReportRunner, ComputedDatasets)
+{
+    AppState& state = AppState::Instance();
+    AddTable(QStringLiteral("UKAZATEL"), { "ID_UKAZATEL:i", "ID_TYP_UKAZATELE:i", "NAZEV_C:s" },
+        { { 10, 3, "Snížení emisí CO2" }, { 20, 2, "Počet žen dosažitelných tímto projektem" } },
+        state.StaticDataList());
+    AddTable(QStringLiteral("INDICATOR_VALUE"),
+        { "ID_INDICATOR_VALUE:i", "ID_INDICATOR:i", "DEFAULT_VALUE:f", "PLANNED_VALUE:f", "TEMP_VALIDITY:b" },
+        { { 1, 10, 50.0, 20.0, true }, { 2, 20, 1.0, 5.0, true }, { 3, 30, 0.0, 9.0, true },
+            { 4, 10, 0.0, 1.0, false } });
+    AddTable(QStringLiteral("OPRLZ_COST"), { "ID_OPRLZ_COST:i", "OPRLZ_COST_TYPE:s", "STAFF:f", "CAR:f" },
+        { { 1, "P", 2.0, 4.0 }, { 2, "C", 3.0, QVariant() }, { 4, "R", 7.0, 1.0 } });
+    // The main contact is not marked: no name, one blank.
+    state.DocumentDataList().Find(QStringLiteral("PERSONS"))->First();
+    state.DocumentDataList().Find(QStringLiteral("PERSONS"))->Edit();
+    state.DocumentDataList()
+        .Find(QStringLiteral("PERSONS"))
+        ->FieldByName(QStringLiteral("MAIN"))
+        ->SetAsString("N");
+    state.DocumentDataList().Find(QStringLiteral("PERSONS"))->Post();
+
+    TReport report;
+    report.Create({}, true, -1);
+
+    struct Expect {
+        const char* dataset;
+        const char* field;
+        QVariant value;
+    };
+    const Expect cases[] = {
+        { "dsTEMP", "HLAVNI_KON_OSOBA", QStringLiteral(" ") },
+        // Indicators by type; one whose type the code list lacks is in none of them.
+        { "dsINDICATOR_VALUE", "txtUKAZATEL", QStringLiteral("Snížení emisí CO2") },
+        { "dsINDICATOR_VALUE_OUT", "ID_INDICATOR", 20 },
+        { "dsINDICATOR_VALUE_DOP", "ID_INDICATOR", QStringLiteral("<none>") },
+        { "dsIND_VAL_SUBSUM", "VAL13", 30.0 },
+        { "dsIND_VAL_SUBSUM", "VAL10", 4.0 },
+        { "dsIND_VAL_SUBSUM", "VAL01", QVariant() },
+        // Cost rows: a missing source row leaves its values Null and adds nothing.
+        { "dsOPRLZ_COST", "STAFF_TOTAL", 6.0 },
+        { "dsOPRLZ_COST", "CAR_TOTAL", 0.0 },
+        { "dsOPRLZ_COST", "STAFF_R1", QVariant() },
+        { "dsOPRLZ_COST", "STAFF_R2", 7.0 },
+        { "dsOPRLZ_COST", "TOTAL_TOTAL", 6.0 },
+        { "dsOPRLZ_COST", "TOTAL_R1", 0.0 },
+        { "dsOPRLZ_COST", "TOTAL_R2", 8.0 },
+    };
+    for (const Expect& e : cases)
+        EXPECT_EQ(FirstValue(QLatin1String(e.dataset), QLatin1String(e.field)), e.value)
+            << e.dataset << "." << e.field;
+    EXPECT_EQ(ModuleDataset(QStringLiteral("dsINDICATOR_VALUE"))->RecordCount(), 1);
 }

@@ -8,8 +8,6 @@
 
 namespace dotarix {
 
-
-
 // A named table the report engine reads by row and field, without moving any cursor.
 class TReportDataSource {
 public:

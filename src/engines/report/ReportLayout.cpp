@@ -207,14 +207,16 @@ private:
         if (linked) {
             const int masterRow = CurrentRow(masterSource->Name());
             for (int k = 0; k < masterFields.size(); ++k) {
-                masterValues.push_back(masterSource->Value(masterRow, masterSource->FieldIndex(masterFields[k])));
+                masterValues.push_back(
+                    masterSource->Value(masterRow, masterSource->FieldIndex(masterFields[k])));
                 detailIndexes.push_back(source->FieldIndex(detailFields.value(k)));
             }
         }
         for (int row = 0; row < count; ++row) {
             bool match = true;
             for (std::size_t k = 0; linked && k < masterValues.size() && match; ++k)
-                match = detailIndexes[k] >= 0 && SameValue(masterValues[k], source->Value(row, detailIndexes[k]));
+                match = detailIndexes[k] >= 0
+                    && SameValue(masterValues[k], source->Value(row, detailIndexes[k]));
             if (match)
                 rows.push_back(row);
         }
@@ -259,8 +261,8 @@ private:
     // dsNAME."FIELD" or dsNAME.FIELD
     static bool SplitReference(const QString& text, QString& dataset, QString& field)
     {
-        static const QRegularExpression pattern(
-            QStringLiteral(R"re(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*\.\s*(?:"([^"]*)"|([A-Za-z_][A-Za-z0-9_]*))\s*$)re"));
+        static const QRegularExpression pattern(QStringLiteral(
+            R"re(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*\.\s*(?:"([^"]*)"|([A-Za-z_][A-Za-z0-9_]*))\s*$)re"));
         const QRegularExpressionMatch match = pattern.match(text);
         if (!match.hasMatch())
             return false;
@@ -349,7 +351,8 @@ private:
             case TReportObjectKind::CheckBox: {
                 auto box = std::make_unique<TReportCheckBox>();
                 SetBase(def, *box);
-                box->value = ReportTextIsTrue(Expand(def.source, {})) ? QStringLiteral("1") : QStringLiteral("0");
+                box->value
+                    = ReportTextIsTrue(Expand(def.source, {})) ? QStringLiteral("1") : QStringLiteral("0");
                 box->markStyle = def.markStyle;
                 box->markColor = def.markColor;
                 image.objects.push_back(std::move(box));
@@ -433,7 +436,8 @@ private:
         const double lineHeight = qMax(1.0, measure_.LineHeight(memo->font));
         memo->lineHeight = lineHeight;
         const double available = def.bounds.width() - 2 * memo->gapX;
-        QStringList lines = WrapText(Expand(def.text, def.format), available, memo->font, measure_, def.wordWrap);
+        QStringList lines
+            = WrapText(Expand(def.text, def.format), available, memo->font, measure_, def.wordWrap);
         const double inner = def.bounds.height() - 2 * memo->gapY;
         if (def.stretch && bandStretches) {
             const double needed = lines.size() * lineHeight + 2 * memo->gapY;
@@ -481,8 +485,8 @@ private:
             if (object->Kind() == TReportObjectKind::Memo) {
                 auto& memo = static_cast<TReportMemo&>(*object);
                 const double step = memo.EffectiveLineHeight();
-                const int fit = qMax(0,
-                    static_cast<int>(std::floor((height - bounds.top() - memo.gapY) / step + Tolerance)));
+                const int fit = qMax(
+                    0, static_cast<int>(std::floor((height - bounds.top() - memo.gapY) / step + Tolerance)));
                 if (fit > 0) {
                     auto tail = CopyMemo(memo);
                     tail->gapY = 1;
@@ -725,8 +729,8 @@ bool UsesTotalPages(const TReportTemplate& t)
 
 } // namespace
 
-TPreparedReport LayOutReport(
-    const TReportTemplate& reportTemplate, const TDataSourceLookup& sources, const TReportTextMeasure& measure)
+TPreparedReport LayOutReport(const TReportTemplate& reportTemplate, const TDataSourceLookup& sources,
+    const TReportTextMeasure& measure)
 {
     int totalPages = 0;
     if (UsesTotalPages(reportTemplate))

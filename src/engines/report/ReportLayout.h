@@ -14,7 +14,7 @@ using TDataSourceLookup = std::function<const TReportDataSource*(const QString& 
 
 // Lays out a template over its data sources into pages. TOTALPAGES# needs the page count,
 // so a template that prints it is laid out twice.
-TPreparedReport LayOutReport(
-    const TReportTemplate& reportTemplate, const TDataSourceLookup& sources, const TReportTextMeasure& measure);
+TPreparedReport LayOutReport(const TReportTemplate& reportTemplate, const TDataSourceLookup& sources,
+    const TReportTextMeasure& measure);
 
 } // namespace dotarix

@@ -86,7 +86,8 @@ public:
     {
         for (std::size_t i = 1; i < tokens.size(); ++i) {
             if (tokens[i].quoted)
-                throw LineError(QStringLiteral("očekáván název vlastnosti, nalezen řetězec '%1'").arg(tokens[i].text));
+                throw LineError(
+                    QStringLiteral("očekáván název vlastnosti, nalezen řetězec '%1'").arg(tokens[i].text));
             const QString key = tokens[i].text.toLower();
             if (flags.contains(key)) {
                 flags_ << key;
@@ -254,7 +255,8 @@ std::optional<TReportObjectKind> ObjectKind(const QString& keyword)
     return std::nullopt;
 }
 
-TTemplateObject ReadObject(TReportObjectKind kind, const std::vector<Token>& tokens, const TReportFont& defaultFont)
+TTemplateObject ReadObject(
+    TReportObjectKind kind, const std::vector<Token>& tokens, const TReportFont& defaultFont)
 {
     static const QHash<QString, int> arity {
         { QStringLiteral("name"), 1 },
@@ -282,9 +284,9 @@ TTemplateObject ReadObject(TReportObjectKind kind, const std::vector<Token>& tok
         { QStringLiteral("markcolor"), 1 },
         { QStringLiteral("shape"), 1 },
     };
-    static const QStringList flags { QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
-        QStringLiteral("strikeout"), QStringLiteral("regular"), QStringLiteral("stretch"), QStringLiteral("nowrap"),
-        QStringLiteral("stretchimage") };
+    static const QStringList flags { QStringLiteral("bold"), QStringLiteral("italic"),
+        QStringLiteral("underline"), QStringLiteral("strikeout"), QStringLiteral("regular"),
+        QStringLiteral("stretch"), QStringLiteral("nowrap"), QStringLiteral("stretchimage") };
     const Attributes a(tokens, flags, arity);
     TTemplateObject object;
     object.kind = kind;
@@ -358,7 +360,8 @@ TTemplateBand ReadBand(const std::vector<Token>& tokens)
         { QStringLiteral("condition"), 1 },
         { QStringLiteral("for"), 1 },
     };
-    static const QStringList flags { QStringLiteral("stretch"), QStringLiteral("newpage"), QStringLiteral("repeat") };
+    static const QStringList flags { QStringLiteral("stretch"), QStringLiteral("newpage"),
+        QStringLiteral("repeat") };
     std::vector<Token> rest(tokens.begin() + 1, tokens.end());
     const Attributes a(rest, flags, arity);
     TTemplateBand band;
@@ -422,15 +425,17 @@ TReportTemplate ReadReportTemplate(const QString& text)
                     margins = QMarginsF(a.Number(QStringLiteral("margins"), 0, 0),
                         a.Number(QStringLiteral("margins"), 0, 1), a.Number(QStringLiteral("margins"), 0, 2),
                         a.Number(QStringLiteral("margins"), 0, 3));
-                if (width < 50 || height < 50 || margins.left() < 0 || margins.top() < 0 || margins.right() < 0
-                    || margins.bottom() < 0 || margins.left() + margins.right() >= width - 10
+                if (width < 50 || height < 50 || margins.left() < 0 || margins.top() < 0
+                    || margins.right() < 0 || margins.bottom() < 0
+                    || margins.left() + margins.right() >= width - 10
                     || margins.top() + margins.bottom() >= height - 10)
                     throw LineError(QStringLiteral("neplatný rozměr stránky"));
                 result.pageSize = QSizeF(width, height);
                 result.margins = margins;
             } else if (keyword == QLatin1String("font")) {
                 static const QHash<QString, int> arity { { QStringLiteral("name"), 1 },
-                    { QStringLiteral("size"), 1 }, { QStringLiteral("color"), 1 }, { QStringLiteral("charset"), 1 } };
+                    { QStringLiteral("size"), 1 }, { QStringLiteral("color"), 1 },
+                    { QStringLiteral("charset"), 1 } };
                 const Attributes a(tokens,
                     { QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
                         QStringLiteral("strikeout"), QStringLiteral("regular") },

@@ -17,7 +17,8 @@ double TQtTextMeasure::LineHeight(const TReportFont& font) const
 namespace {
 
 // The longest start of word that fits, at least one character so that layout advances.
-qsizetype FittingPrefix(const QString& word, double width, const TReportFont& font, const TReportTextMeasure& measure)
+qsizetype FittingPrefix(
+    const QString& word, double width, const TReportFont& font, const TReportTextMeasure& measure)
 {
     qsizetype fits = 0;
     qsizetype tooLong = word.size() + 1;
@@ -85,8 +86,8 @@ void WrapParagraph(const QString& paragraph, double width, const TReportFont& fo
 
 } // namespace
 
-QStringList WrapText(
-    const QString& text, double width, const TReportFont& font, const TReportTextMeasure& measure, bool wordWrap)
+QStringList WrapText(const QString& text, double width, const TReportFont& font,
+    const TReportTextMeasure& measure, bool wordWrap)
 {
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -26,7 +26,7 @@ public:
 // Breaks text into lines no wider than width: at line breaks, then (with wordWrap) at
 // blanks, and inside a word only when the word alone is too wide. Leading blanks of a
 // paragraph are kept (indentation); trailing blanks of a broken line are dropped.
-QStringList WrapText(
-    const QString& text, double width, const TReportFont& font, const TReportTextMeasure& measure, bool wordWrap);
+QStringList WrapText(const QString& text, double width, const TReportFont& font,
+    const TReportTextMeasure& measure, bool wordWrap);
 
 } // namespace dotarix
