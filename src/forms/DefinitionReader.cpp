@@ -11,6 +11,7 @@
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
 #include "forms/FormHandlers.h"
+#include "forms/FormShell.h"
 #include "forms/PropertyValues.h"
 #include "forms/ReaderError.h"
 #include "forms/ToolkitComponents.h"
@@ -171,12 +172,31 @@ void SetGeometryPart(QWidget* widget, const QString& lower, int value)
     widget->setGeometry(rect);
 }
 
+// Sizes and positions beyond any screen are cut, so that a damaged definition cannot make
+// a window ask for a huge backing store.
+int ClampGeometry(const QString& lower, int value)
+{
+    constexpr int kLimit = 8192;
+    if (lower == QLatin1String("left") || lower == QLatin1String("top"))
+        return std::clamp(value, -kLimit, kLimit);
+    return std::clamp(value, 0, kLimit);
+}
+
 // The definitions give a form's outer size; the frame of their platform takes 8 pixels of
 // the width and 27 of the height.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
 
 } // namespace
+
+void WireClick(TDotarixForm& form, QAbstractButton* button)
+{
+    if (button->property("_dotarix_click").toBool())
+        return;
+    button->setProperty("_dotarix_click", true);
+    QObject::connect(button, &QAbstractButton::clicked, &form,
+        [&form, button] { form.FireEvent(button, QStringLiteral("OnClick")); });
+}
 
 DefinitionReader::DefinitionReader(TDotarixForm& form)
     : form_(form)
@@ -307,7 +327,7 @@ bool DefinitionReader::ApplySpecial(
         || lower == QLatin1String("height")) {
         if (!widget || pageOf)
             return true; // design positions of non-visual components; pages follow their control
-        const int number = IntegerOf(value);
+        const int number = ClampGeometry(lower, IntegerOf(value));
         if (isRoot) {
             if (lower == QLatin1String("width"))
                 form_.resize(std::max(number - kFrameWidth, 0), form_.height());
@@ -321,7 +341,7 @@ bool DefinitionReader::ApplySpecial(
     if (lower == QLatin1String("clientwidth") || lower == QLatin1String("clientheight")) {
         if (!widget)
             throw ReaderError::InvalidPropertyValue();
-        const int number = std::max(IntegerOf(value), 0);
+        const int number = ClampGeometry(lower, IntegerOf(value));
         if (lower == QLatin1String("clientwidth"))
             widget->resize(number, widget->height());
         else
@@ -656,7 +676,7 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
     QPointer<TDotarixForm> form(&form_);
     auto notify = [form, handler](QObject* sender) {
         if (form)
-            InvokeNotify(form, handler, sender);
+            RunReported([&] { InvokeNotify(form, handler, sender); });
     };
     auto requireShape = [&handler](HandlerShape shape) {
         if (!HandlerFits(handler, shape))
@@ -738,9 +758,10 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
     } else {
         requireShape(HandlerShape::Notify);
         if (lower == QLatin1String("onclick")) {
+            // Buttons raise their OnClick through the form's event table, so a definition's
+            // handler replaces the one a built-in button came with instead of adding to it.
             if (auto* button = qobject_cast<QAbstractButton*>(component))
-                QObject::connect(
-                    button, &QAbstractButton::clicked, &form_, [notify, button] { notify(button); });
+                WireClick(form_, button);
             else if (auto* radio = qobject_cast<TNaxRadioGroup*>(component))
                 radio->OnClick = [notify](TNaxRadioGroup* sender) { notify(sender); };
             else if (auto* check = qobject_cast<TNaxCheckBox*>(component))

@@ -6,12 +6,16 @@
 #include <QMap>
 #include <QPointer>
 
+class QAbstractButton;
 class QObject;
 class QWidget;
 
 namespace dotarix {
 
 class TDotarixForm;
+
+// Connects a button's clicks to the OnClick handler in the form's event table.
+void WireClick(TDotarixForm& form, QAbstractButton* button);
 
 // Builds the content of a form from the typed tree of its window definition: creates the
 // components of each entry through the class registry, applies their properties in stream

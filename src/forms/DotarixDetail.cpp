@@ -1,5 +1,6 @@
 #include "forms/DotarixDetail.h"
 
+#include "forms/DefinitionReader.h"
 #include "forms/FormHandlers.h"
 #include "forms/FormShell.h"
 #include "platform/Prompts.h"
@@ -51,7 +52,8 @@ TDotarixDetail::TDotarixDetail(QWidget* owner)
     bCancel->setAutoDefault(false);
     AddComponent(bOK);
     AddComponent(bCancel);
-    connect(bOK, &QPushButton::clicked, this, [this] { bOKClick(bOK); });
+    SetEventHandler(bOK, QStringLiteral("OnClick"), FindHandler(this, QStringLiteral("bOKClick")));
+    WireClick(*this, bOK);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     SetEventHandler(this, QStringLiteral("OnShow"), FindHandler(this, QStringLiteral("FormShow")));
     SetEventHandler(

@@ -23,9 +23,9 @@ public:
     bool Shown() const { return shown_; }
 
 public slots:
-    void FormShow(QObject* sender);
-    bool FormCloseQuery(QObject* sender);
-    void bOKClick(QObject* sender);
+    virtual void FormShow(QObject* sender);
+    virtual bool FormCloseQuery(QObject* sender);
+    virtual void bOKClick(QObject* sender);
 
 protected:
     void AfterDefinition() override;

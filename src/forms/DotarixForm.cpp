@@ -232,7 +232,7 @@ bool TDotarixForm::FireEvent(QObject* component, const QString& event)
     const QMetaMethod handler = EventHandler(component, event);
     if (!handler.isValid() || !HandlerFits(handler, HandlerShape::Notify))
         return false;
-    InvokeNotify(this, handler, component);
+    RunReported([&] { InvokeNotify(this, handler, component); });
     return true;
 }
 
@@ -286,15 +286,13 @@ bool TDotarixForm::RunCloseQuery()
     // A question answered inside the query (saving, for one) must not ask again.
     if (closeQueryRunning_)
         return true;
+    // Closing comes from the user interface; a failure (a save that failed) keeps the form
+    // open and is reported.
     closeQueryRunning_ = true;
-    try {
-        const bool canClose = CloseQuery();
-        closeQueryRunning_ = false;
-        return canClose;
-    } catch (...) {
-        closeQueryRunning_ = false;
-        throw;
-    }
+    bool canClose = false;
+    RunReported([&] { canClose = CloseQuery(); });
+    closeQueryRunning_ = false;
+    return canClose;
 }
 
 } // namespace dotarix

@@ -3,6 +3,8 @@
 #include "controls/ControlSettings.h"
 #include "forms/WarningForm.h"
 #include "platform/BusyCursor.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
 
 #include <QGuiApplication>
 
@@ -26,6 +28,32 @@ void ShowWarningDialog(const QString& caption, const QString& text, const QStrin
     dialog.SetText(text);
     dialog.SetDetails(details);
     dialog.exec();
+}
+
+void ReportError(const std::exception& error)
+{
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    const QString message = ours ? ours->Message() : QString::fromLocal8Bit(error.what());
+    if (FormShell().showError) {
+        FormShell().showError(message);
+        return;
+    }
+    QString title = ControlSettings::Instance().ApplicationTitle();
+    if (title.isEmpty())
+        title = QGuiApplication::applicationDisplayName();
+    if (Prompts* prompts = Prompts::CurrentOrNull())
+        prompts->ErrorBox(title, message);
+}
+
+bool RunReported(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(error);
+        return false;
+    }
 }
 
 FormProgress::FormProgress()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -22,12 +23,21 @@ struct FormShellHooks {
     // Shows the warning dialog with an expandable details text, modally. Empty: the
     // engine's own TWarningForm.
     std::function<void(const QString& caption, const QString& text, const QString& details)> showWarning;
+    // The application's general error message. Empty: an error box titled with the
+    // application title.
+    std::function<void(const QString& message)> showError;
 };
 
 FormShellHooks& FormShell();
 
 // The warning dialog through the installed hook or TWarningForm.
 void ShowWarningDialog(const QString& caption, const QString& text, const QString& details);
+
+// Reports an error that reached a handler run from the user interface: exceptions must not
+// unwind into the event loop.
+void ReportError(const std::exception& error);
+// Runs a handler and reports what it throws; false when it threw.
+bool RunReported(const std::function<void()>& handler);
 
 // Counts the controls a walk visits on the main window's progress bar and lets pending
 // window messages run between steps.

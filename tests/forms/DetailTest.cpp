@@ -126,6 +126,22 @@ TEST_F(DetailTest, OkChecksRequiredFieldsBeforeSaving)
         QStringLiteral("Exkurze"));
 }
 
+TEST_F(DetailTest, ASaveErrorIsReportedAndKeepsTheDialogOpen)
+{
+    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    dialog->show();
+    dialog->teNAZEV()->SetExtendedProperties(
+        { QStringLiteral("DATASET=ACTIVITY"), QStringLiteral("FIELD=CHYBI") });
+    QTest::keyClick(dialog->teNAZEV(), Qt::Key_X);
+    env.prompts.AnswerButton(PromptButton::Ok);
+    dialog->bOK->click();
+    ASSERT_EQ(env.prompts.Calls().size(), 1);
+    EXPECT_EQ(env.prompts.LastCall().icon, PromptIcon::Error);
+    EXPECT_TRUE(env.prompts.LastCall().text.contains(QStringLiteral("CHYBI")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(FormsEnvironment::Table(QStringLiteral("ACTIVITY")).State(), DatasetState::Browse);
+}
+
 TEST_F(DetailTest, ChildrenOfACancelledParentAreRemoved)
 {
     for (const bool saveParent : { false, true }) {

@@ -175,6 +175,20 @@ TEST_F(FormReaderTest, BrokenDefinitionsFailWithTheReadersError)
     }
 }
 
+TEST_F(FormReaderTest, OutlandishGeometryIsCut)
+{
+    AppState::Instance().WindowDefinitionList().Clear();
+    FormsEnvironment::AddDefinition(QStringLiteral("TestForm"),
+        QStringLiteral("object TestForm: TTestForm\nClientWidth = 2000000000\nClientHeight = -5\n"
+                       "object teA: TNaxEdit\nLeft = -2000000000\nWidth = 2147483647\nend\nend"));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr));
+    EXPECT_LE(form->width(), 8192);
+    EXPECT_EQ(form->height(), 0);
+    auto* edit = form->Component<TNaxEdit>(QStringLiteral("teA"));
+    EXPECT_GE(edit->x(), -8192);
+    EXPECT_LE(edit->width(), 8192);
+}
+
 TEST_F(FormReaderTest, DefinitionsAreFoundWhateverTheirLetterCase)
 {
     AppState::Instance().WindowDefinitionList().Clear();

@@ -92,7 +92,7 @@ public:
     TNaxEdit* teNAZEV() const { return Component<TNaxEdit>(QStringLiteral("teNAZEV")); }
 
 public slots:
-    void FormShow(QObject* sender);
+    void FormShow(QObject* sender) override;
     void GOAL_NEWClick(QObject* sender);
     void GOAL_DELETEClick(QObject* sender);
 
