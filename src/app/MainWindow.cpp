@@ -20,6 +20,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
+#include "print/ReportCommands.h"
 #include "store/AppState.h"
 #include "store/CarrierApplication.h"
 #include "store/DocumentAccess.h"
@@ -721,6 +722,7 @@ void TMainWindow::aExportExecute()
     FinalSaveHooks hooks;
     hooks.Validate = [this] { return !dockedForm_ || dockedForm_->Validate(); };
     hooks.RecordWritten = [] { ProcessPendingEvents(); };
+    hooks.PrintPdf = [](const QString&) { return PrintApplicationPdf(); };
     DocumentFinalSave(lifeCycle_, *this, hooks).FinalSave(dockedIsPayment_);
 }
 
@@ -747,8 +749,11 @@ void TMainWindow::aPrintExecute()
         ProcessPendingEvents();
         lifeCycle_.CommitDocument();
     }
-    Prompts::Current().Information(AppName(), QStringLiteral("Tisk není v této verzi aplikace k dispozici."));
+    PreviewDocumentReport(this);
     activateWindow();
+    // The report may have stepped through the tables; the page shows them again.
+    if (AppState::Instance().CurrentPaymentId <= 0)
+        RefreshForm();
 }
 
 void TMainWindow::aCheckExecute()

@@ -41,6 +41,21 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Closes the next modal window as soon as it appears and remembers its title.
+void CloseNextModal(QString& title)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, &title] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            title = modal->windowTitle();
+            modal->close();
+            timer->deleteLater();
+            timer->stop();
+        }
+    });
+    timer->start(10);
+}
+
 class MainWindowFlow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -399,12 +414,7 @@ TEST_F(MainWindowFlow, DocumentOfAnotherCodeListVersionOpensAsAView)
     AppState::Instance().Configuration().StaticDataUID = QStringLiteral("OPRLZ-GP-2099.1");
 
     QString warningTitle;
-    QTimer::singleShot(0, [&warningTitle] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            warningTitle = modal->windowTitle();
-            modal->close();
-        }
-    });
+    CloseNextModal(warningTitle);
     prompts.Clear();
     prompts.AnswerButton(PromptButton::No);
     TRequestSelect dialog(window->LifeCycle(), window.get());
@@ -429,8 +439,10 @@ TEST_F(MainWindowFlow, PrintCommitsTheFormWithoutSaving)
 {
     CreateAndFill(QStringLiteral("Tisk"), QStringLiteral("do tabulek"));
     const QString path = window->LifeCycle().CurrentPath();
-    prompts.AnswerButton(PromptButton::Ok);
+    QString previewTitle;
+    CloseNextModal(previewTitle);
     window->Action(QStringLiteral("aPrintTB"))->trigger();
+    EXPECT_FALSE(previewTitle.isEmpty()) << "the print preview was shown";
     EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(), QStringLiteral("do tabulek"));
     EXPECT_FALSE(QFileInfo::exists(path)) << "printing writes nothing to disk";
     EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
