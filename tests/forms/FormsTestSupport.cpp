@@ -85,7 +85,13 @@ FormsEnvironment::FormsEnvironment()
 
 FormsEnvironment::~FormsEnvironment()
 {
-    // Forms freed on close go with the posted events.
+    // Forms a test left open go now, before the tables they show; those freed on close go
+    // with the posted events.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (qobject_cast<TNaxForm*>(window))
+            delete window;
+    }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FormShell() = FormShellHooks();
