@@ -4,6 +4,7 @@
 #include "engines/report/ReportFormat.h"
 #include "platform/Error.h"
 
+#include <QBuffer>
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -333,4 +334,34 @@ memo left 0 top 0 width 100 height 14 text '[dsITEMS."NAME"]'
     EXPECT_EQ(second.last(), QStringLiteral("Položka 8@10,164"));
     // A repeating header opens the page the rows go on to.
     EXPECT_EQ(MemoTexts(report.pages[2]), QStringList({ "Záhlaví@10,10", "Položka 9@10,24" }));
+}
+
+TEST(ReportLayout, PicturesComeFromBlobFields)
+{
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    Engine e(QStringLiteral(R"(
+band MasterData dataset dsLOGO height 40
+picture left 0 top 0 width 80 height 40 source 'dsLOGO."DATA"'
+picture left 100 top 0 width 80 height 40 source 'dsLOGO."DATA"' frame all
+)"));
+    e.engine.AddDataSource(
+        std::make_unique<TableSource>(QStringLiteral("dsLOGO"), QStringList { QStringLiteral("DATA") },
+            std::vector<QVariantList> { { png }, { QByteArray("not an image") } }));
+    const TPreparedReport& report = e.Prepare();
+    ASSERT_EQ(report.pages.size(), 1u);
+    std::vector<const TReportPicture*> pictures;
+    for (const auto& object : report.pages[0].objects)
+        if (object->Kind() == TReportObjectKind::Picture)
+            pictures.push_back(static_cast<const TReportPicture*>(object.get()));
+    // The second row's bytes are no picture: only its framed box stays.
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0]->image.size(), QSize(8, 4));
+    EXPECT_EQ(pictures[0]->image.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(pictures[2]->image.isNull());
+    EXPECT_EQ(pictures[2]->frameSides, frAll);
 }

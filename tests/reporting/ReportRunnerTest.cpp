@@ -242,6 +242,19 @@ TEST_F(ReportRunner, PaymentFormShowsTheCurrentPaymentApplicationOnly)
     EXPECT_FALSE(all.contains(QStringLiteral("Žádost o platbu č. 1")));
     EXPECT_TRUE(all.contains(QStringLiteral("Soupiska faktur")));
     EXPECT_FALSE(all.contains(QStringLiteral("Stavební povolení")));
+
+    const QString path = dir_.filePath(QStringLiteral("platba.pdf"));
+    report.ExportPdf(path);
+    if (!Tool(QStringLiteral("qpdf")) || !Tool(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "qpdf and poppler tools are not installed";
+    int exitCode = -1;
+    const QString check = RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), path }, &exitCode);
+    EXPECT_EQ(exitCode, 0) << check.toStdString();
+    RunTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
+            path, QDir::temp().filePath(QStringLiteral("dotarix-platba")) },
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(ReportRunner, ReportFontsReplaceTheTemplateFontsOnlyWhenBothFilesExist)
