@@ -8,6 +8,7 @@
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/ComponentRegistry.h"
+#include "forms/FormClasses.h"
 #include "forms/ToolkitComponents.h"
 #include "store/AppState.h"
 
@@ -217,6 +218,20 @@ TEST_F(FormReaderTest, LiveFormsGetUniqueNames)
     second.reset();
     std::unique_ptr<TTestForm> fourth(TDotarixForm::Create<TTestForm>(nullptr));
     EXPECT_EQ(fourth->objectName(), QStringLiteral("TestForm_1"));
+}
+
+TEST_F(FormReaderTest, RegisteredFormClassesAreCreatedByName)
+{
+    RegisterFormClass<TTestForm>(QStringLiteral("TTestForm"));
+    std::unique_ptr<TDotarixForm> form(CreateFormByName(QStringLiteral("ttestform"), nullptr, 4, 1));
+    ASSERT_NE(qobject_cast<TTestForm*>(form.get()), nullptr);
+    EXPECT_EQ(form->RecordKey(), 4);
+    try {
+        delete CreateFormByName(QStringLiteral("TNobody"), nullptr, -1, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Class TNobody not found"));
+    }
 }
 
 TEST_F(FormReaderTest, RegistryListsTheSupportedClasses)
