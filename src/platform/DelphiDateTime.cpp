@@ -20,6 +20,10 @@ double ToDateTimeNumber(const QDateTime& value)
 
 QDateTime FromDateTimeNumber(double number)
 {
+    // Beyond the year 9999 either way (or not a number at all) is no date a file can mean.
+    constexpr double kLimit = 2958466.0;
+    if (!std::isfinite(number) || number > kLimit || number < -kLimit)
+        return {};
     const double whole = std::trunc(number);
     const double fraction = std::fabs(number - whole);
     qint64 ms = std::llround(fraction * kMsPerDay);

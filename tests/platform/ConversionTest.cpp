@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace dotarix;
 
 TEST(Windows1250, CzechLettersRoundTrip)
@@ -35,4 +37,12 @@ TEST(DateTimeNumber, KnownValues)
 TEST(DateTimeNumber, RoundingNearMidnightMovesToNextDay)
 {
     EXPECT_EQ(FromDateTimeNumber(1.9999999999), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+}
+
+TEST(DateTimeNumber, NonsenseNumbersGiveNoDate)
+{
+    const double cases[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), 1e300, -1e18 };
+    for (double number : cases)
+        EXPECT_FALSE(FromDateTimeNumber(number).isValid()) << number;
 }
