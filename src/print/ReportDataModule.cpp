@@ -1,5 +1,6 @@
 #include "print/ReportDataModule.h"
 
+#include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
 #include "store/AppState.h"
@@ -78,6 +79,20 @@ void TReportDataModule::CopyCodeList(const QString& name, const QString& codeLis
         if (source == nullptr || !source->Active())
             throw Error(QStringLiteral("Číselník %1 není").arg(codeList));
         CopyInto(*source, Named(name), {}, {});
+    });
+}
+
+void TReportDataModule::LinkDetail(
+    const QString& detail, const QString& master, const QString& masterFields, const QString& detailFields)
+{
+    Trap(detail, [&] {
+        Dataset* masterDataset = Find(master);
+        Dataset* detailDataset = Find(detail);
+        if (masterDataset == nullptr || detailDataset == nullptr || !masterDataset->Active()
+            || !detailDataset->Active())
+            return;
+        links_.push_back(std::make_unique<DataSource>(masterDataset));
+        detailDataset->SetMasterSource(links_.back().get(), masterFields, detailFields);
     });
 }
 

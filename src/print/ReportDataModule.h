@@ -12,6 +12,7 @@
 namespace dotarix {
 
 class Dataset;
+class DataSource;
 
 // The datasets one report run reads: snapshot copies of document tables ("ds" + table) and
 // code lists ("sds" + code list), and tables computed from them. Each dataset is prepared
@@ -45,7 +46,12 @@ protected:
     void AddLookup(const QString& name, const QString& field, const QString& key,
         const QString& lookupDataset, const QString& lookupKey, const QString& result);
 
+    // The detail shows only the rows matching the master's current row ("A;B" field lists).
+    void LinkDetail(const QString& detail, const QString& master, const QString& masterFields,
+        const QString& detailFields);
+
 private:
+    std::vector<std::unique_ptr<DataSource>> links_;
     QHash<QString, Dataset*> byName_;
     std::vector<std::unique_ptr<Dataset>> owned_;
     QStringList bound_;

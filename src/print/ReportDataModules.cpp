@@ -67,6 +67,7 @@ TdmReport::TdmReport()
     CreateCodeLists();
     CreateDocumentDatasets();
     CreateLookups();
+    LinkDetails();
     CreateOprlzCosts();
     CreateIndicators();
     CreateKeyActivityTimetable();
@@ -374,6 +375,20 @@ void TdmReport::CreateLookups()
             AddLookup(name, QLatin1String(field[0]), QStringLiteral("ID_SUBJECT"),
                 QStringLiteral("dsADDRESS_PART"), QStringLiteral("ID_SUBJECT"), QLatin1String(field[1]));
     }
+}
+
+void TdmReport::LinkDetails()
+{
+    const QString subject = QStringLiteral("ID_SUBJECT");
+    LinkDetail(QStringLiteral("dsSUBJECT_PART2"), QStringLiteral("dsSUBJECT_PART"), subject, subject);
+    LinkDetail(QStringLiteral("dsSUBJECT_PART4"), QStringLiteral("dsSUBJECT_PART3"), subject, subject);
+    LinkDetail(QStringLiteral("dsPERIOD_ACCEPTABLE_COSTS"), QStringLiteral("dsPERIOD"),
+        QStringLiteral("ID_PERIOD"), QStringLiteral("ID_PERIOD"));
+    if (!OpDf({ QStringLiteral("I3A-Slovensko") }))
+        LinkDetail(QStringLiteral("dsMILESTONE"), QStringLiteral("dsPERIOD"), QStringLiteral("ID_PERIOD"),
+            QStringLiteral("ID_PERIOD"));
+    LinkDetail(QStringLiteral("dsWORKING_PROGRAM"), QStringLiteral("dsSUBJECT_PART"), subject,
+        QStringLiteral("ID_SUBJECT_PART"));
 }
 
 void TdmReport::CreateOprlzCosts()

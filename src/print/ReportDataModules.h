@@ -12,6 +12,7 @@ public:
 private:
     void CreateCodeLists();
     void CreateDocumentDatasets();
+    void LinkDetails();
     void CreateOprlzCosts();
     void CreateIndicators();
     void CreateKeyActivityTimetable();

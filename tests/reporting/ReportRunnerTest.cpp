@@ -1,5 +1,6 @@
 #include "ReportingFixtures.h"
 
+#include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "print/FontKey.h"
 #include "print/FontTable.h"
@@ -544,4 +545,43 @@ TEST_F(ReportRunner, ComputedDatasets)
         EXPECT_EQ(FirstValue(QLatin1String(e.dataset), QLatin1String(e.field)), e.value)
             << e.dataset << "." << e.field;
     EXPECT_EQ(ModuleDataset(QStringLiteral("dsINDICATOR_VALUE"))->RecordCount(), 1);
+}
+
+TEST(ReportDatasets, DetailDatasetsFollowTheRowBeingPrinted)
+{
+    Dataset periods;
+    periods.FieldDefs().Add(QStringLiteral("ID_PERIOD"), FieldType::Integer);
+    periods.FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 50);
+    periods.CreateDataSet();
+    periods.AppendRecord({ 1, "Etapa 1" });
+    periods.AppendRecord({ 2, "Etapa 2" });
+    Dataset milestones;
+    milestones.FieldDefs().Add(QStringLiteral("ID_PERIOD"), FieldType::Integer);
+    milestones.FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 50);
+    milestones.CreateDataSet();
+    milestones.AppendRecord({ 2, "Kolaudace" });
+    milestones.AppendRecord({ 1, "Projekt" });
+    milestones.AppendRecord({ 2, "Předání" });
+    DataSource link(&periods);
+    milestones.SetMasterSource(&link, QStringLiteral("ID_PERIOD"), QStringLiteral("ID_PERIOD"));
+
+    test::FixedMeasure measure;
+    TReportEngine engine;
+    engine.SetTextMeasure(&measure);
+    engine.BindDataset(QStringLiteral("dsPERIOD"), &periods);
+    engine.BindDataset(QStringLiteral("dsMILESTONE"), &milestones);
+    engine.LoadFromText(QStringLiteral(R"(
+band MasterData dataset dsPERIOD height 14
+memo left 0 top 0 width 300 height 14 text '[dsPERIOD."NAME"]: první [dsMILESTONE."NAME"]'
+band DetailData dataset dsMILESTONE height 14
+memo left 20 top 0 width 200 height 14 text '[dsMILESTONE."NAME"]'
+)"));
+    const TPreparedReport& report = engine.PrepareReport();
+    ASSERT_EQ(report.pages.size(), 1u);
+    QStringList texts;
+    for (const QString& text : test::MemoTexts(report.pages[0]))
+        texts << text.section(QLatin1Char('@'), 0, 0);
+    EXPECT_EQ(texts,
+        QStringList(
+            { "Etapa 1: první Projekt", "Projekt", "Etapa 2: první Kolaudace", "Kolaudace", "Předání" }));
 }

@@ -31,4 +31,11 @@ QVariant TReportDatasetAdapter::Value(int row, int field) const
     return dataset_->RecordValue(row, field);
 }
 
+void TReportDatasetAdapter::MoveTo(int row) const
+{
+    if (dataset_ && dataset_->Active() && row >= 0 && row < dataset_->RecordCount()
+        && dataset_->CurrentRow() != row)
+        dataset_->MoveToRow(row);
+}
+
 } // namespace dotarix

@@ -25,6 +25,8 @@ public:
     virtual int FieldIndex(const QString& field) const = 0;
     // Null for a row or field out of range.
     virtual QVariant Value(int row, int field) const = 0;
+    // The engine is printing this row: sources whose details follow a current row move to it.
+    virtual void MoveTo(int row) const { Q_UNUSED(row); }
 
 private:
     QString name_;
@@ -40,6 +42,8 @@ public:
     int RowCount() const override;
     int FieldIndex(const QString& field) const override;
     QVariant Value(int row, int field) const override;
+    // Moves the dataset's cursor, so that datasets linked to it as details follow.
+    void MoveTo(int row) const override;
 
 private:
     QPointer<Dataset> dataset_;

@@ -225,6 +225,13 @@ private:
 
     int CurrentRow(const QString& dataset) const { return rows_.value(dataset.toLower(), 0); }
 
+    void SetRow(const TReportDataSource* source, const QString& key, int row)
+    {
+        rows_[key] = row;
+        if (source != nullptr)
+            source->MoveTo(row);
+    }
+
     QVariant FieldValue(const QString& dataset, const QString& field) const
     {
         const TReportDataSource* source = Source(dataset);
@@ -616,7 +623,7 @@ private:
         const int savedLine = line_;
         if (!key.isEmpty()) {
             scopes_[key] = rows;
-            rows_[key] = rows.front();
+            SetRow(source, key, rows.front());
         }
         line_ = 1;
 
@@ -640,7 +647,7 @@ private:
         std::vector<std::size_t> groupStart(levels, 0);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (!key.isEmpty())
-                rows_[key] = rows[i];
+                SetRow(source, key, rows[i]);
             line_ = static_cast<int>(i) + 1;
             std::vector<QString> values(levels);
             std::size_t breakLevel = levels;
@@ -651,10 +658,10 @@ private:
             }
             if (i > 0 && breakLevel < levels) {
                 if (!key.isEmpty())
-                    rows_[key] = rows[i - 1];
+                    SetRow(source, key, rows[i - 1]);
                 PrintGroupFooters(block, rows, groupStart, breakLevel, i, key);
                 if (!key.isEmpty())
-                    rows_[key] = rows[i];
+                    SetRow(source, key, rows[i]);
             }
             for (std::size_t g = breakLevel; g < levels; ++g) {
                 groupStart[g] = i;
@@ -677,10 +684,13 @@ private:
 
         line_ = savedLine;
         if (!key.isEmpty()) {
-            if (hadRow)
-                rows_[key] = savedRow;
-            else
+            if (hadRow) {
+                SetRow(source, key, savedRow);
+            } else {
                 rows_.remove(key);
+                if (source != nullptr)
+                    source->MoveTo(0);
+            }
             if (hadScope)
                 scopes_[key] = savedScope;
             else
