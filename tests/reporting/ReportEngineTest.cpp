@@ -365,3 +365,29 @@ picture left 100 top 0 width 80 height 40 source 'dsLOGO."DATA"' frame all
     EXPECT_TRUE(pictures[2]->image.isNull());
     EXPECT_EQ(pictures[2]->frameSides, frAll);
 }
+
+TEST(ReportLayout, ObjectsTallerThanAPageAreCutToIt)
+{
+    Engine e(QStringLiteral(R"(
+page width 300 height 200 margins 10 10 10 10
+band MasterData height 20
+memo left 0 top 0 width 100 height 14 text 'Nad'
+band MasterData height 500
+shape left 0 top 0 width 100 height 500 fill red
+memo left 120 top 30 width 100 height 14 text 'Vedle'
+band MasterData height 20
+memo left 0 top 0 width 100 height 14 text 'Pod'
+)"));
+    const TPreparedReport& report = e.Prepare();
+    ASSERT_EQ(report.pages.size(), 3u);
+    EXPECT_EQ(MemoTexts(report.pages[0]), QStringList({ "Nad@10,10" }));
+    // The shape fills the second page and what is beside it keeps its place; the band's
+    // empty remainder makes no blank page.
+    ASSERT_EQ(report.pages[1].objects.size(), 2u);
+    EXPECT_EQ(report.pages[1].objects[0]->bounds, QRectF(10, 10, 100, 180));
+    EXPECT_EQ(MemoTexts(report.pages[1]).value(0), QStringLiteral("Vedle@130,40"));
+    for (const TPreparedPage& page : report.pages)
+        for (const auto& object : page.objects)
+            EXPECT_LE(object->bounds.bottom(), 190.01);
+    EXPECT_EQ(MemoTexts(report.pages[2]), QStringList({ "Pod@10,10" }));
+}

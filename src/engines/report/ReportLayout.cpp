@@ -508,6 +508,12 @@ private:
                     continue;
                 }
             }
+            // Taller than a whole page from its top: it is cut to the page instead of moving on forever.
+            if (bounds.top() <= Tolerance) {
+                bounds.setBottom(height);
+                kept.push_back(std::move(object));
+                continue;
+            }
             // Not divisible: the whole object moves on, from the top of the rest.
             const double objectHeight = bounds.height();
             bounds.moveTop(0);
@@ -554,6 +560,8 @@ private:
             BandImage rest = Split(image, available);
             Place(image, y_);
             y_ += available;
+            if (rest.objects.empty())
+                return; // only empty space is left: no page for it
             NewPage();
             image = std::move(rest);
         }
