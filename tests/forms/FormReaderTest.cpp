@@ -220,6 +220,50 @@ TEST_F(FormReaderTest, LiveFormsGetUniqueNames)
     EXPECT_EQ(fourth->objectName(), QStringLiteral("TestForm_1"));
 }
 
+TEST_F(FormReaderTest, ValueHandlersOfTheFormClassExchangeTheControlsValues)
+{
+    AppState::Instance().WindowDefinitionList().Clear();
+    FormsEnvironment::AddDefinition(QStringLiteral("TestForm"), QStringLiteral(R"(
+object TestForm: TTestForm
+  object teNAZEV: TNaxEdit
+    OnChange = teNAZEVChange
+  end
+  object cbSEX: TNax2ComboBox
+    Items.Strings = ('muž' 'žena')
+    OnGetDBValue = cbSEXGetDBValue
+    OnSetDBValue = cbSEXSetDBValue
+    ExtendedProperties.Strings = ('DATASET=PROJECT' 'FIELD=TYP')
+  end
+  object tcbAGREE: TNaxCheckBox
+    OnGetDBValue = tcbAGREEGetDBValue
+  end
+end)"));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr));
+    form->teNAZEV->setText(QStringLiteral("a"));
+    EXPECT_EQ(form->changeCount, 1);
+
+    auto* sex = form->Component<TNax2ComboBox>(QStringLiteral("cbSEX"));
+    struct Case {
+        QVariant stored;
+        int index;
+        QVariant saved;
+    };
+    const Case cases[] = {
+        { QStringLiteral("m"), 0, QStringLiteral("M") },
+        { QStringLiteral("Ž"), 1, QStringLiteral("Ž") },
+        { QVariant(), -1, QVariant() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        sex->SetDBValue(c.stored);
+        EXPECT_EQ(sex->currentIndex(), c.index);
+        EXPECT_EQ(sex->GetDBValue(), c.saved);
+    }
+    auto* agree = form->Component<TNaxCheckBox>(QStringLiteral("tcbAGREE"));
+    agree->SetChecked(true);
+    EXPECT_EQ(agree->GetDBValue(), QVariant(QStringLiteral("ANO")));
+}
+
 TEST_F(FormReaderTest, RegisteredFormClassesAreCreatedByName)
 {
     RegisterFormClass<TTestForm>(QStringLiteral("TTestForm"));

@@ -149,6 +149,30 @@ void TTestForm::bPressClick(QObject*)
     ++pressCount;
 }
 
+void TTestForm::teNAZEVChange(QObject*)
+{
+    ++changeCount;
+}
+
+QVariant TTestForm::cbSEXGetDBValue(QObject*, const QStringList&, int itemIndex)
+{
+    if (itemIndex < 0)
+        return QVariant();
+    return itemIndex == 0 ? QStringLiteral("M") : QStringLiteral("Ž");
+}
+
+int TTestForm::cbSEXSetDBValue(QObject*, const QStringList&, int, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return -1;
+    return value.toString().toUpper() == QLatin1String("M") ? 0 : 1;
+}
+
+QVariant TTestForm::tcbAGREEGetDBValue(QObject*, int state)
+{
+    return state == int(NaxCheck::cbChecked) ? QStringLiteral("ANO") : QStringLiteral("NE");
+}
+
 void TGOALDetail::LoadData()
 {
     if (RecordKey() != -1)

@@ -54,9 +54,16 @@ public:
     int pressCount = 0;
     int showCount = 0;
 
+    int changeCount = 0;
+
 public slots:
     void FormShow(QObject* sender);
     void bPressClick(QObject* sender);
+    void teNAZEVChange(QObject* sender);
+    // The sex choice of a person: "M" for the first item, "Ž" for any other, null for none.
+    QVariant cbSEXGetDBValue(QObject* sender, const QStringList& items, int itemIndex);
+    int cbSEXSetDBValue(QObject* sender, const QStringList& items, int itemIndex, const QVariant& value);
+    QVariant tcbAGREEGetDBValue(QObject* sender, int state);
 };
 
 class TCheckForm : public TDotarixForm {
