@@ -2,6 +2,7 @@
 
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
+#include "platform/Prompts.h"
 #include "store/AppState.h"
 #include "store/DocumentAccess.h"
 
@@ -959,33 +960,45 @@ TdmReport2::TdmReport2()
 
 void TdmReport2::CreateNutsSummary()
 {
-    Trap(QStringLiteral("sdsTEMP_NUTS"), [&] {
-        Dataset& summary = Named(QStringLiteral("sdsTEMP_NUTS"));
-        CreateFields(summary,
-            { QStringLiteral("TEMP_OBEC:s"), QStringLiteral("TEMP_OKRES:s"),
-                QStringLiteral("TEMP_JIHOCESKY:i"), QStringLiteral("TEMP_PLZENSKY:i"),
-                QStringLiteral("TEMP_KARLOVARSKY:i") });
-        QVariant town;
-        QVariant district;
-        int south = 0;
-        int pilsen = 0;
-        int carlsbad = 0;
-        Dataset nuts;
-        nuts.LoadFromPacket(ReportSourceTable(QStringLiteral("PROJECT_NUTS")).SaveToPacket());
-        ForEachRow(nuts, [&] {
-            const QString level = nuts.FieldByName(QStringLiteral("TEMP_NUTS_LEVEL"))->AsString();
-            const QVariant name = nuts.FieldByName(QStringLiteral("TEMP_NUTS_NAME"))->Value();
-            if (level == QLatin1String("Obec"))
-                town = name;
-            else if (level == QLatin1String("Okres"))
-                district = name;
-            const QString code = nuts.FieldByName(QStringLiteral("TEMP_NUTS_CODE"))->AsString();
-            south |= code == QLatin1String("CZ031");
-            pilsen |= code == QLatin1String("CZ032");
-            carlsbad |= code == QLatin1String("CZ041");
-        });
-        summary.AppendRecord({ town, district, south, pilsen, carlsbad });
+    try {
+        BuildNutsSummary();
+    } catch (const std::exception& error) {
+        // The one preparation step whose failure the user is told about.
+        Named(QStringLiteral("sdsTEMP_NUTS")).Close();
+        if (Prompts* prompts = Prompts::CurrentOrNull()) {
+            const QString caption = Config().AppName.isEmpty() ? QStringLiteral("Dotarix") : Config().AppName;
+            const auto* known = dynamic_cast<const Error*>(&error);
+            prompts->ErrorBox(caption, known ? known->Message() : QString::fromLocal8Bit(error.what()));
+        }
+    }
+}
+
+void TdmReport2::BuildNutsSummary()
+{
+    Dataset& summary = Named(QStringLiteral("sdsTEMP_NUTS"));
+    CreateFields(summary,
+        { QStringLiteral("TEMP_OBEC:s"), QStringLiteral("TEMP_OKRES:s"), QStringLiteral("TEMP_JIHOCESKY:i"),
+            QStringLiteral("TEMP_PLZENSKY:i"), QStringLiteral("TEMP_KARLOVARSKY:i") });
+    QVariant town;
+    QVariant district;
+    int south = 0;
+    int pilsen = 0;
+    int carlsbad = 0;
+    Dataset nuts;
+    nuts.LoadFromPacket(ReportSourceTable(QStringLiteral("PROJECT_NUTS")).SaveToPacket());
+    ForEachRow(nuts, [&] {
+        const QString level = nuts.FieldByName(QStringLiteral("TEMP_NUTS_LEVEL"))->AsString();
+        const QVariant name = nuts.FieldByName(QStringLiteral("TEMP_NUTS_NAME"))->Value();
+        if (level == QLatin1String("Obec"))
+            town = name;
+        else if (level == QLatin1String("Okres"))
+            district = name;
+        const QString code = nuts.FieldByName(QStringLiteral("TEMP_NUTS_CODE"))->AsString();
+        south |= code == QLatin1String("CZ031");
+        pilsen |= code == QLatin1String("CZ032");
+        carlsbad |= code == QLatin1String("CZ041");
     });
+    summary.AppendRecord({ town, district, south, pilsen, carlsbad });
 }
 
 // --- TdmReportPayment ------------------------------------------------------------------------

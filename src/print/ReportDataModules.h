@@ -32,6 +32,7 @@ public:
 
 private:
     void CreateNutsSummary();
+    void BuildNutsSummary();
 };
 
 // Datasets of the payment application form for one payment application.

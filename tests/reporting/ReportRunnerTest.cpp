@@ -2,6 +2,7 @@
 
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "platform/PromptsScripted.h"
 #include "print/FontKey.h"
 #include "print/FontTable.h"
 #include "print/ReportCommands.h"
@@ -584,4 +585,38 @@ memo left 20 top 0 width 200 height 14 text '[dsMILESTONE."NAME"]'
     EXPECT_EQ(texts,
         QStringList(
             { "Etapa 1: první Projekt", "Projekt", "Etapa 2: první Kolaudace", "Kolaudace", "Předání" }));
+}
+
+TEST_F(ReportRunner, NutsSummaryAndItsFailureMessage)
+{
+    // Without PROJECT_NUTS the summary fails and says so; the run goes on.
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerButton(PromptButton::Ok);
+        ScopedPrompts scope(prompts);
+        TReport report;
+        report.Create({}, true, -1);
+        ASSERT_EQ(prompts.Calls().size(), 1);
+        EXPECT_EQ(prompts.Calls()[0].icon, PromptIcon::Error);
+        EXPECT_TRUE(prompts.Calls()[0].text.contains(QStringLiteral("PROJECT_NUTS")));
+        EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("sdsTEMP_NUTS"))->RowCount(), 0);
+        EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("dsPROJECT"))->RowCount(), 1);
+    }
+    AddTable(QStringLiteral("PROJECT_NUTS"),
+        { "ID_NUTS:i", "TEMP_NUTS_NAME:s", "TEMP_NUTS_CODE:s", "TEMP_NUTS_LEVEL:s" },
+        { { 1, "Jihočeský kraj", "CZ031", "Kraj" }, { 2, "Písek", "CZ0314", "Okres" },
+            { 3, "Čimelice", "CZ0314549291", "Obec" }, { 4, "Tábor", "CZ0317", "Okres" } });
+    TReport report;
+    report.Create({}, true, -1);
+    const TReportDataSource* nuts = report.Engine().FindDataSource(QStringLiteral("sdsTEMP_NUTS"));
+    ASSERT_EQ(nuts->RowCount(), 1);
+    struct Expect {
+        const char* field;
+        QVariant value;
+    };
+    const Expect cases[]
+        = { { "TEMP_OBEC", QStringLiteral("Čimelice") }, { "TEMP_OKRES", QStringLiteral("Tábor") },
+              { "TEMP_JIHOCESKY", 1 }, { "TEMP_PLZENSKY", 0 }, { "TEMP_KARLOVARSKY", 0 } };
+    for (const Expect& e : cases)
+        EXPECT_EQ(nuts->Value(0, nuts->FieldIndex(QLatin1String(e.field))), e.value) << e.field;
 }
