@@ -21,6 +21,16 @@ namespace dotarix {
 // Bands: ReportTitle, PageHeader, Header, MasterData, DetailData, GroupHeader, GroupFooter,
 // Footer, PageFooter, ReportSummary. Objects (memo, checkbox, line, picture, shape) belong to
 // the band above them. Malformed text throws Error naming the line.
+//
+// Headers and group headers belong to the next data band, footers and group footers to the
+// previous one, unless "for <band name>" says otherwise; a group footer closes the group
+// header with the same condition. A DetailData band follows the previous MasterData band
+// (or "master <name>"), with "link 'MASTER_FIELD=DETAIL_FIELD'" choosing its rows.
+//
+// In texts, [dsNAME."FIELD"] (or [dsNAME.FIELD]) is a value of the current row, optionally
+// with a format: [dsX."F" #N2]. Formats: N0..N6, F0..F6, D, DT, B (see ReportFormat.h).
+// Also [PAGE#], [TOTALPAGES#], [LINE#] (row number in its band), [DATE], [TIME] and
+// [SUM(dsNAME."FIELD")] over the rows of the band, group or footer being printed.
 TReportTemplate ReadReportTemplate(const QString& text);
 
 // A file that does not exist gives an empty template; one that cannot be read or parsed throws.
