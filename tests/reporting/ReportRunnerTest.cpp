@@ -31,7 +31,7 @@ namespace {
 const QString FontyFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty");
 const QString ReportsFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports");
 
-// Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean.
+// Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean, m memo.
 void AddTable(const QString& name, const QStringList& fields, const std::vector<QVariantList>& rows,
     TNaxClientDatasetList& list = AppState::Instance().DocumentDataList())
 {
@@ -47,6 +47,8 @@ void AddTable(const QString& name, const QStringList& fields, const std::vector<
             table->FieldDefs().Add(field, FieldType::Date);
         else if (type == QLatin1String("b"))
             table->FieldDefs().Add(field, FieldType::Boolean);
+        else if (type == QLatin1String("m"))
+            table->FieldDefs().Add(field, FieldType::Memo);
         else
             table->FieldDefs().Add(field, FieldType::String, 255);
     }
@@ -95,6 +97,18 @@ void FillDocument()
     AddTable(QStringLiteral("PAYMENT_APPLICATION"),
         { "ID_PAYMENT_APPLICATION:f", "ID_SUBJECT:i", "APPLICATION_NO:s", "TO_BE_PAID:f", "ACCOUNT_NO:s" },
         { { 1.0, 1, "1", 50000.0, "19-2000145399" }, { 2.0, 1, "2", 75000.5, "19-2000145399" } });
+    QStringList goals;
+    for (int i = 1; i <= 40; ++i)
+        goals << QStringLiteral("%1. Cílem je obnova veřejného prostranství, zeleně a dlažby na návsi obce.")
+                     .arg(i);
+    AddTable(QStringLiteral("PROJECT_DESCRIPTION"),
+        { "ID_PROJECT_DESCRIPTION:i", "ID_PROJECT:i", "DSC_GOALS:m", "ELS_NO_IMPACT:s", "ELS_NATURA2000:s" },
+        { { 1, 1, goals.join(QLatin1Char('\n')), "A", "N" } });
+    AddTable(QStringLiteral("PERIOD"),
+        { "ID_PERIOD:i", "PERIOD_NUMBER:i", "PERIOD_NAME:s", "PERIOD_START:d", "PERIOD_END:d",
+            "PERIOD_COST:f" },
+        { { 1, 1, "Příprava a projektová dokumentace", QDate(2024, 3, 1), QDate(2024, 8, 31), 25000.0 },
+            { 2, 2, "Stavební práce", QDate(2024, 9, 1), QDate(2025, 6, 30), 148450.0 } });
     AddTable(QStringLiteral("APPENDIX"),
         { "ID_APPENDIX:i", "ID_DEF_APPENDIX:i", "ID_PAYMENT_APPLICATION:f", "ORDER:i", "NAME:s", "PAGES:i",
             "TEMP_VALIDITY:b" },
@@ -215,7 +229,8 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     for (const char* expected : { "Žádost o poskytnutí podpory", "Rekonstrukce návsi v Horní Lhotě",
              "Obec Horní Lhota", "Náměstí Míru 12", "Jiří Šťastný", "1. Stavební práce", "1.1. Dlažba",
              "123 450,00", "2. Projektová dokumentace", "173 450,00", "130 087,50", "K7Q2ZD", "1.3.2024",
-             "Strana 1 z", "1. Stavební povolení", "2. Výpis z katastru nemovitostí" })
+             "Strana 1 z", "1. Stavební povolení", "2. Výpis z katastru nemovitostí", "40. Cílem je obnova",
+             "Příprava a projektová dokumentace", "31.8.2024", "148 450,00" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
     const QString prefix = QDir::temp().filePath(QStringLiteral("dotarix-zadost"));
@@ -318,9 +333,9 @@ TEST_F(ReportRunner, DatasetsOfTablesTheProgrammeLacksAreEmpty)
     EXPECT_EQ(appendix->Value(0, appendix->FieldIndex(QStringLiteral("NAME"))).toString(),
         QStringLiteral("Stavební povolení"));
     // Bound under their own names whether or not the document has the table.
-    for (const char* name : { "dsPROJECT", "dsPERIOD", "dsTEMP_COSTS", "sdsFONDY", "dsVERSION" })
+    for (const char* name : { "dsPROJECT", "dsKEY_ACTIVITY", "dsTEMP_COSTS", "sdsFONDY", "dsVERSION" })
         EXPECT_NE(report.Engine().FindDataSource(QLatin1String(name)), nullptr) << name;
-    EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("dsPERIOD"))->RowCount(), 0);
+    EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("dsKEY_ACTIVITY"))->RowCount(), 0);
     EXPECT_EQ(report.Engine().FindDataSource(QStringLiteral("dsPROJECT"))->RowCount(), 1);
     const Dataset* temp = module->Find(QStringLiteral("dsTEMP"));
     ASSERT_TRUE(temp && temp->Active());
