@@ -272,41 +272,50 @@ QTime TimeOf(qint32 ms)
     return QTime::fromMSecsSinceStartOfDay(ms);
 }
 
-QVariant ReadValue(Reader& in, FieldType type)
+// Decodes one value into a Null slot of a fresh record.
+void ReadValue(Reader& in, FieldType type, QVariant& slot)
 {
     switch (type) {
     case FieldType::String:
     case FieldType::Memo:
-        return QVariant(in.GetText());
+        detail::EmplaceShared(slot, in.GetText());
+        break;
     case FieldType::Integer:
-        return QVariant(in.Get<qint32>());
+        detail::EmplaceTrivial(slot, in.Get<qint32>());
+        break;
     case FieldType::LargeInt:
     case FieldType::BCD:
-        return QVariant(in.Get<qint64>());
+        detail::EmplaceTrivial(slot, in.Get<qint64>());
+        break;
     case FieldType::Float: {
         const quint64 bits = in.Get<quint64>();
         double d;
         std::memcpy(&d, &bits, 8);
-        return QVariant(d);
+        detail::EmplaceTrivial(slot, d);
+        break;
     }
     case FieldType::Boolean: {
         const quint8 b = in.Get<quint8>();
         if (b > 1)
             Damaged(QStringLiteral("neplatná logická hodnota"));
-        return QVariant(b == 1);
+        detail::EmplaceTrivial(slot, b == 1);
+        break;
     }
     case FieldType::Date:
-        return QVariant(DateOf(in.Get<qint32>()));
+        detail::EmplaceTrivial(slot, DateOf(in.Get<qint32>()));
+        break;
     case FieldType::Time:
-        return QVariant(TimeOf(in.Get<qint32>()));
+        detail::EmplaceTrivial(slot, TimeOf(in.Get<qint32>()));
+        break;
     case FieldType::DateTime: {
         const QDate date = DateOf(in.Get<qint32>());
-        return QVariant(QDateTime(date, TimeOf(in.Get<qint32>())));
+        slot = QVariant(QDateTime(date, TimeOf(in.Get<qint32>())));
+        break;
     }
     case FieldType::Blob:
-        return QVariant(in.GetBytes());
+        detail::EmplaceShared(slot, in.GetBytes());
+        break;
     }
-    return {};
 }
 
 QStringList NamesOf(const QString& list)
@@ -363,8 +372,10 @@ QByteArray DataPacket::Save(const Dataset& dataset)
                 sampleSize += ValueSize(value, column.type);
         }
     }
-    const qsizetype estimate
-        = sampled == 0 ? 0 : qsizetype(double(sampleSize) / double(sampled) * double(recordCount) * 1.1);
+    // A sample of every record is the exact size: no spare room to give back later.
+    const qsizetype estimate = sampled == recordCount
+        ? sampleSize
+        : qsizetype(double(sampleSize) / double(sampled) * double(recordCount) * 1.1);
 
     Writer out(headerSize + estimate + 1024);
     out.PutRaw(kMagic, 4);
@@ -393,24 +404,25 @@ QByteArray DataPacket::Save(const Dataset& dataset)
     out.Put<quint32>(quint32(recordCount));
     const auto& records = dataset.records_;
     for (size_t r = 0; r < recordCount; ++r) {
-        // Records and their values live in separate allocations; fetching ahead
-        // keeps the walk from waiting on memory.
         if (r + 8 < recordCount)
             __builtin_prefetch(records[r + 8].get());
-        if (r + 4 < recordCount)
-            __builtin_prefetch(records[r + 4]->values.data());
         const Record* record = records[r].get();
-        out.Ensure(qsizetype(bitmapSize));
-        const qsizetype bitmap = out.Offset();
+        // One room check per record, then the values go out unchecked.
+        qsizetype size = qsizetype(bitmapSize);
+        for (const Column& column : columns) {
+            const QVariant& value = record->values[size_t(column.slot)];
+            if (detail::HasValue(value))
+                size += ValueSize(value, column.type);
+        }
+        out.Ensure(size);
+        char* bitmap = out.At(out.Offset());
         out.Zero(bitmapSize);
         for (size_t i = 0; i < columns.size(); ++i) {
             const QVariant& value = record->values[size_t(columns[i].slot)];
-            if (detail::HasValue(value)) {
-                out.Ensure(ValueSize(value, columns[i].type));
+            if (detail::HasValue(value))
                 WriteValue(out, value, columns[i].type);
-            } else {
-                *out.At(bitmap + qsizetype(i / 8)) |= char(1u << (i % 8));
-            }
+            else
+                bitmap[i / 8] = char(bitmap[i / 8] | (1u << (i % 8)));
         }
     }
     return out.Finish();
@@ -486,15 +498,15 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
         Damaged(QStringLiteral("počet záznamů neodpovídá délce dat"));
     std::vector<std::unique_ptr<Record>> records;
     records.reserve(recordCount);
+    detail::RecordArena arena;
     for (quint32 r = 0; r < recordCount; ++r) {
-        auto record = std::make_unique<Record>();
-        record->values.resize(fieldCount);
+        auto record = arena.Create(fieldCount);
         const uchar* bitmap = in.Take(bitmapSize);
         if (fieldCount % 8 != 0 && (bitmap[bitmapSize - 1] >> (fieldCount % 8)) != 0)
             Damaged(QStringLiteral("neplatná mapa prázdných hodnot"));
         for (quint32 f = 0; f < fieldCount; ++f) {
             if (!(bitmap[f / 8] & (1u << (f % 8))))
-                record->values[f] = ReadValue(in, types[f]);
+                ReadValue(in, types[f], record->values[f]);
         }
         records.push_back(std::move(record));
     }

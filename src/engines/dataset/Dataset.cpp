@@ -458,8 +458,7 @@ QVariant Dataset::RecordValue(int row, int field) const
 void Dataset::StartNewRecord(bool append)
 {
     CheckBrowseMode();
-    editBuffer_ = std::make_unique<Record>();
-    editBuffer_->values.assign(size_t(dataFieldCount_), QVariant());
+    editBuffer_ = Record::Create(size_t(dataFieldCount_));
     appending_ = append;
     insertBefore_ = (!append && cursor_ >= 0) ? view_[cursor_]->bookmark : 0;
     if (masterSource_ && masterValues_.size() == size_t(detailLinkFields_.size())) {
@@ -506,7 +505,7 @@ void Dataset::Edit()
         return;
     }
     const Record* current = view_[cursor_];
-    editBuffer_ = std::make_unique<Record>();
+    editBuffer_ = Record::Create(current->values.size());
     editBuffer_->bookmark = current->bookmark;
     editBuffer_->rank = current->rank;
     editBuffer_->values = current->values;

@@ -2,6 +2,11 @@
 
 #include <QVariant>
 
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace dotarix::detail {
@@ -12,15 +17,187 @@ inline bool HasValue(const QVariant& value)
     return value.data_ptr().typeInterface() != nullptr;
 }
 
+// Stores a value of a small trivially copyable type into a Null variant without the
+// out-of-line constructors; the result is the variant QVariant(value) would give.
+template <typename T> void EmplaceTrivial(QVariant& slot, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T> && QVariant::Private::CanUseInternalSpace<T>);
+    QVariant::Private& d = slot.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<T>());
+    d.set(value);
+}
+
+// Moves an implicitly shared value (QString, QByteArray) into a Null variant.
+template <typename T> void EmplaceShared(QVariant& slot, T&& value)
+{
+    using V = std::remove_cvref_t<T>;
+    static_assert(QVariant::Private::CanUseInternalSpace<V>);
+    QVariant::Private& d = slot.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<V>());
+    new (&d.data.data) V(std::forward<T>(value));
+}
+
+// Destroys a variant, skipping the out-of-line destructor when nothing needs releasing.
+inline void DestroyValue(QVariant& value)
+{
+    const QVariant::Private& d = value.data_ptr();
+    if (!d.is_shared) {
+        const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
+        if (!type || !type->dtor)
+            return;
+    }
+    value.~QVariant();
+}
+
+// The stored values of one record. They live in the record's own allocation right
+// behind it, so their count is fixed when the record is made.
+class RecordValues {
+public:
+    RecordValues(QVariant* data, size_t count)
+        : data_(data)
+        , count_(count)
+    {
+    }
+    RecordValues(const RecordValues&) = delete;
+    // Both sides belong to records of the same dataset and hold as many values.
+    RecordValues& operator=(const RecordValues& other)
+    {
+        Q_ASSERT(count_ == other.count_);
+        std::copy(other.begin(), other.end(), begin());
+        return *this;
+    }
+    RecordValues& operator=(RecordValues&& other) noexcept
+    {
+        Q_ASSERT(count_ == other.count_);
+        for (size_t i = 0; i < count_; ++i)
+            data_[i].swap(other.data_[i]);
+        return *this;
+    }
+
+    QVariant& operator[](size_t i) { return data_[i]; }
+    const QVariant& operator[](size_t i) const { return data_[i]; }
+    size_t size() const { return count_; }
+    QVariant* begin() { return data_; }
+    QVariant* end() { return data_ + count_; }
+    const QVariant* begin() const { return data_; }
+    const QVariant* end() const { return data_ + count_; }
+
+private:
+    QVariant* data_;
+    size_t count_;
+};
+
+struct Record;
+
+// Hands out records from shared blocks, for loading many records at once. A block
+// goes back to the heap when the last of its records is deleted, so records made
+// here are owned and freed like any other.
+class RecordArena {
+public:
+    RecordArena() = default;
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+    ~RecordArena() { Release(); }
+
+    // A record of `count` Null values.
+    std::unique_ptr<Record> Create(size_t count);
+
+private:
+    friend struct Record;
+    struct Block {
+        size_t live; // records made here and not yet deleted, plus one while filling
+    };
+    static constexpr size_t kBlockSize = 64 * 1024;
+    static void Unref(Block* block)
+    {
+        if (--block->live == 0)
+            ::operator delete(block);
+    }
+    void Release()
+    {
+        if (block_)
+            Unref(block_);
+        block_ = nullptr;
+    }
+
+    Block* block_ = nullptr;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+};
+
 // One row. Stored values are kept in the representation of Field::ToStored, one
-// per data field; an invalid QVariant is Null.
+// per data field; an invalid QVariant is Null. The values live right behind the
+// record in the same allocation, made by Create or a RecordArena;
+// std::unique_ptr<Record> frees it.
 struct Record {
     quint64 bookmark = 0;
     qint64 rank = 0; // grows along the insertion order
-    std::vector<QVariant> values;
+    RecordValues values;
     // Calculated values, valid while calcValid holds.
     mutable std::vector<QVariant> calc;
     mutable bool calcValid = false;
+
+    // A record of `count` Null values in an allocation of its own.
+    static std::unique_ptr<Record> Create(size_t count)
+    {
+        return std::unique_ptr<Record>(Construct(::operator new(SizeFor(count)), count, nullptr));
+    }
+
+    static void* operator new(size_t) = delete;
+    static void operator delete(Record* record, std::destroying_delete_t)
+    {
+        RecordArena::Block* block = record->block_;
+        record->~Record();
+        if (block)
+            RecordArena::Unref(block);
+        else
+            ::operator delete(record);
+    }
+
+private:
+    friend class RecordArena;
+    Record(QVariant* data, size_t count, RecordArena::Block* block)
+        : values(data, count)
+        , block_(block)
+    {
+    }
+    ~Record()
+    {
+        for (QVariant& value : values)
+            DestroyValue(value);
+    }
+    static constexpr size_t ValuesOffset()
+    {
+        return (sizeof(Record) + alignof(QVariant) - 1) / alignof(QVariant) * alignof(QVariant);
+    }
+    static constexpr size_t SizeFor(size_t count) { return ValuesOffset() + count * sizeof(QVariant); }
+    static Record* Construct(void* memory, size_t count, RecordArena::Block* block)
+    {
+        auto* values = reinterpret_cast<QVariant*>(static_cast<char*>(memory) + ValuesOffset());
+        std::uninitialized_default_construct_n(values, count);
+        return ::new (memory) Record(values, count, block);
+    }
+
+    RecordArena::Block* block_;
 };
+
+inline std::unique_ptr<Record> RecordArena::Create(size_t count)
+{
+    const size_t size = Record::SizeFor(count);
+    if (size > kBlockSize / 4)
+        return Record::Create(count);
+    if (size_t(end_ - at_) < size) {
+        Release();
+        void* memory = ::operator new(kBlockSize);
+        block_ = ::new (memory) Block { 1 };
+        constexpr size_t header = (sizeof(Block) + alignof(Record) - 1) / alignof(Record) * alignof(Record);
+        at_ = static_cast<char*>(memory) + header;
+        end_ = static_cast<char*>(memory) + kBlockSize;
+    }
+    Record* record = Record::Construct(at_, count, block_);
+    ++block_->live;
+    at_ += (size + alignof(Record) - 1) / alignof(Record) * alignof(Record);
+    return std::unique_ptr<Record>(record);
+}
 
 } // namespace dotarix::detail
