@@ -112,6 +112,7 @@ void TReport::Create(const QString& templatePath, bool skipFonts, double payment
     if (skipFonts)
         return;
     try {
+        UnregisterFonts();
         RegisterFonts();
         if (fontsRegistered_)
             SwitchTemplateFonts();
@@ -133,6 +134,7 @@ void TReport::RegisterFonts()
             Unregister(path);
         const int id = QFontDatabase::addApplicationFont(path);
         RegisteredFonts().insert(path, id);
+        registeredPaths_ << path;
     }
     fontsRegistered_ = true;
 }
@@ -142,12 +144,10 @@ void TReport::UnregisterFonts()
     if (!fontsRegistered_)
         return;
     fontsRegistered_ = false;
-    const QString regular = ReportFontRegularPath();
-    const QString bold = ReportFontBoldPath();
-    if (!QFileInfo::exists(regular) || !QFileInfo::exists(bold))
-        return;
-    Unregister(regular);
-    Unregister(bold);
+    // The files registered at Create, even when the font folder was changed since.
+    for (const QString& path : registeredPaths_)
+        Unregister(path);
+    registeredPaths_.clear();
 }
 
 void TReport::SwitchTemplateFonts()

@@ -5,6 +5,7 @@
 #include "print/ReportTextMeasure.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -50,6 +51,7 @@ private:
     TNaxPDFFilter filter_;
     std::unique_ptr<TNaxReportTextMeasure> measure_;
     bool fontsRegistered_ = false;
+    QStringList registeredPaths_;
 };
 
 // The report data modules of the last run; each run replaces the one it needs.
