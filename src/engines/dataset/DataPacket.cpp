@@ -498,9 +498,14 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
         Damaged(QStringLiteral("počet záznamů neodpovídá délce dat"));
     std::vector<std::unique_ptr<Record>> records;
     records.reserve(recordCount);
+    // Bookmarks go on from those of the records being replaced. Handing them out
+    // while each record is at hand spares another walk over all of them.
+    const Bookmark firstBookmark = dataset.bookmarkBase_ + dataset.byBookmark_.size();
     detail::RecordArena arena;
     for (quint32 r = 0; r < recordCount; ++r) {
         auto record = arena.Create(fieldCount);
+        record->rank = qint64(r + 1) * kRankStep;
+        record->bookmark = firstBookmark + r;
         const uchar* bitmap = in.Take(bitmapSize);
         if (fieldCount % 8 != 0 && (bitmap[bitmapSize - 1] >> (fieldCount % 8)) != 0)
             Damaged(QStringLiteral("neplatná mapa prázdných hodnot"));
@@ -535,11 +540,13 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
         }
     }
     dataset.BuildFields();
-    qint64 rank = 0;
-    dataset.byBookmark_.reserve(records.size());
-    for (auto& record : records) {
-        record->rank = (rank += kRankStep);
-        dataset.RegisterRecord(*record);
+    dataset.byBookmark_.reserve(dataset.byBookmark_.size() + records.size());
+    if (dataset.bookmarkBase_ + dataset.byBookmark_.size() == firstBookmark) {
+        for (const auto& record : records)
+            dataset.byBookmark_.push_back(record.get());
+    } else {
+        for (const auto& record : records)
+            dataset.RegisterRecord(*record);
     }
     dataset.records_ = std::move(records);
     try {

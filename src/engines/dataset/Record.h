@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -17,34 +18,52 @@ inline bool HasValue(const QVariant& value)
     return value.data_ptr().typeInterface() != nullptr;
 }
 
+// Gives a Null variant (zeroed inline storage) the type T in place; assigning a
+// whole QVariant::Private here costs a stalled copy through the stack per value.
+template <typename T> void SetInlineType(QVariant::Private& d)
+{
+    static_assert(QVariant::Private::CanUseInternalSpace<T>);
+    Q_ASSERT(!d.is_shared && d.typeInterface() == nullptr);
+    d.is_null = false;
+    d.packedType = quintptr(QMetaType::fromType<T>().iface()) >> 2;
+}
+
 // Stores a value of a small trivially copyable type into a Null variant without the
 // out-of-line constructors; the result is the variant QVariant(value) would give.
 template <typename T> void EmplaceTrivial(QVariant& slot, const T& value)
 {
-    static_assert(std::is_trivially_copyable_v<T> && QVariant::Private::CanUseInternalSpace<T>);
+    static_assert(std::is_trivially_copyable_v<T>);
     QVariant::Private& d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<T>());
-    d.set(value);
+    SetInlineType<T>(d);
+    std::memcpy(&d.data.data, &value, sizeof(T));
 }
 
 // Moves an implicitly shared value (QString, QByteArray) into a Null variant.
 template <typename T> void EmplaceShared(QVariant& slot, T&& value)
 {
     using V = std::remove_cvref_t<T>;
-    static_assert(QVariant::Private::CanUseInternalSpace<V>);
     QVariant::Private& d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<V>());
     new (&d.data.data) V(std::forward<T>(value));
+    SetInlineType<V>(d);
 }
 
-// Destroys a variant, skipping the out-of-line destructor when nothing needs releasing.
+// Destroys a variant without the out-of-line destructor for the types records hold
+// most: nothing to release for plain values, the text or bytes released directly.
 inline void DestroyValue(QVariant& value)
 {
-    const QVariant::Private& d = value.data_ptr();
+    QVariant::Private& d = value.data_ptr();
     if (!d.is_shared) {
         const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
         if (!type || !type->dtor)
             return;
+        if (type == QMetaType::fromType<QString>().iface()) {
+            reinterpret_cast<QString*>(&d.data.data)->~QString();
+            return;
+        }
+        if (type == QMetaType::fromType<QByteArray>().iface()) {
+            reinterpret_cast<QByteArray*>(&d.data.data)->~QByteArray();
+            return;
+        }
     }
     value.~QVariant();
 }
