@@ -24,6 +24,7 @@
 #include "store/AppState.h"
 #include "store/CarrierApplication.h"
 #include "store/DocumentAccess.h"
+#include "store/DocumentCountries.h"
 #include "store/FinalSave.h"
 #include "store/ProgrammeConfigurationLoader.h"
 #include "store/Unlock.h"
@@ -488,6 +489,9 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
     SetCommandEnabled(DocumentCommand::Check, !(mode == 3 || readOnly));
     SetCommandEnabled(DocumentCommand::Unlock, mode == 3 && !readOnly);
     SetCommandEnabled(DocumentCommand::Export, !readOnly);
+
+    if (!config.IsOPName({ QStringLiteral("MONITORING") }))
+        DocumentCountries() = LookUpCountryIdentifiers(State().StaticDataList());
 
     // There is no payment form in this build; the application form stands in for it.
     dockedIsPayment_ = false;
