@@ -7,10 +7,14 @@
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
 #include "app/ScaleFormToScreen.h"
+#include "forms/ControlLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -87,17 +91,69 @@ TEST(ShellDialogs, ScaleToScreenRounding)
     const struct {
         int value, screen, design, scaled;
     } cases[] = { { 625, 96, 96, 625 }, { 625, 120, 96, 781 }, { 10, 144, 96, 15 }, { 1, 120, 96, 1 },
-        { 3, 120, 96, 4 }, { 0, 120, 96, 0 }, { 100, 72, 96, 75 } };
+        { 3, 120, 96, 4 }, { 0, 120, 96, 0 }, { 100, 72, 96, 75 },
+        // Negative values (controls left of or above their container) truncate towards zero.
+        { -11, 120, 96, -13 }, { -1, 120, 96, 0 }, { -10, 144, 96, -14 } };
     for (const auto& c : cases)
         EXPECT_EQ(ScaleToScreen(c.value, c.screen, c.design), c.scaled) << c.value << '@' << c.screen;
+}
 
+TEST(ShellDialogs, ScaleFormKeepsAlignmentAnchorsEditHeightsAndScalesFontsAndColumns)
+{
     QWidget form;
     form.resize(400, 200);
-    auto* child = new QPushButton(&form);
-    child->setGeometry(10, 20, 100, 30);
+    QFont pixels = form.font();
+    pixels.setPixelSize(11);
+    form.setFont(pixels);
+
+    auto* button = new QPushButton(&form);
+    button->setGeometry(10, 20, 100, 30);
+    auto* top = new QWidget(&form);
+    top->setGeometry(0, 0, 400, 30);
+    ControlLayout::SetAlign(top, ControlAlign::Top);
+    auto* stretched = new QPushButton(&form);
+    stretched->setGeometry(10, 50, 380, 25);
+    ControlLayout::SetAnchors(stretched, AnchorLeft | AnchorRight);
+    auto* rightBound = new QPushButton(&form);
+    rightBound->setGeometry(300, 160, 90, 25);
+    ControlLayout::SetAnchors(rightBound, AnchorRight | AnchorBottom);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 100, 120, 21);
+    auto* bold = new QLabel(&form);
+    QFont boldFont = pixels;
+    boldFont.setPixelSize(16);
+    bold->setFont(boldFont);
+    auto* plain = new QLabel(&form);
+    auto* points = new QLabel(&form);
+    QFont pointFont = form.font();
+    pointFont.setPointSize(9);
+    points->setFont(pointFont);
+    auto* grid = new QTableWidget(1, 3, &form);
+    grid->setGeometry(10, 130, 200, 60);
+    grid->horizontalHeader()->resizeSection(0, 100);
+    grid->horizontalHeader()->resizeSection(1, 50);
+    grid->setColumnHidden(2, true);
+
     ScaleFormToDensity(&form, 120, 96);
+
     EXPECT_EQ(form.size(), QSize(500, 250));
-    EXPECT_EQ(child->geometry(), QRect(13, 25, 125, 38));
+    EXPECT_EQ(button->geometry(), QRect(13, 25, 125, 38));
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 500, 38)) << "aligned: the edge, its own height scaled";
+    EXPECT_EQ(stretched->geometry(), QRect(13, 63, 474, 31))
+        << "both sides anchored: scaled gap to the right";
+    EXPECT_EQ(rightBound->geometry().right(), 500 - 13 - 1);
+    EXPECT_EQ(rightBound->geometry().bottom(), 250 - 19 - 1);
+    EXPECT_EQ(edit->geometry(), QRect(13, 125, 150, 21)) << "single-line edits keep their height";
+    EXPECT_EQ(form.font().pixelSize(), 14);
+    EXPECT_EQ(bold->font().pixelSize(), 20);
+    EXPECT_EQ(plain->font().pixelSize(), 14) << "an inherited font is scaled once, through its parent";
+    EXPECT_EQ(points->font().pointSize(), 9) << "point sizes follow the screen already";
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), 125);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), 63);
+    EXPECT_TRUE(grid->isColumnHidden(2));
+
+    ScaleFormToDensity(&form, 96, 96);
+    EXPECT_EQ(form.size(), QSize(500, 250)) << "the design density changes nothing";
 }
 
 TEST(Help, BundleAndViewer)
