@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/ApplicantRows.h"
 #include "store/AppState.h"
 
 #include <QEvent>
@@ -21,6 +22,14 @@ QTabWidget* TMainForm::PageControl() const
 }
 
 void TMainForm::RefreshActivePage() { }
+
+bool TMainForm::SaveData()
+{
+    if (!TDotarixForm::SaveData())
+        return false;
+    SettleApplicantRows();
+    return true;
+}
 
 void TMainForm::SetTitlePicture(const QImage& picture)
 {

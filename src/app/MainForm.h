@@ -25,6 +25,10 @@ public slots:
     virtual void RefreshActivePage();
     bool DotarixFormCloseQuery(QObject* sender);
 
+public:
+    // The bound controls, then what the form settles in the document on every save.
+    bool SaveData() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The docked form closes only when the main window closes it.

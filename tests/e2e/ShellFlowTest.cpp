@@ -5,8 +5,10 @@
 #include "app/RequestSelect.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
+#include "controls/NaxContracts.h"
 #include "engines/dataset/Dataset.h"
 #include "store/DocumentAccess.h"
+#include "store/DocumentCountries.h"
 #include "store/DocumentFile.h"
 #include "store/DocumentNaming.h"
 
@@ -196,6 +198,88 @@ TEST_F(MainWindowFlow, NewFillSaveListReopen)
     SelectPage("PROJEKT_");
     EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("Cyklostezka podél řeky"));
     EXPECT_EQ(FileBytes(BackupPathFor(path)), FileBytes(path)) << "opening refreshes the backup";
+}
+
+TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
+{
+    CreateAndFill(QStringLiteral("Sídlo"), QStringLiteral("Obecní dům"));
+    EXPECT_EQ(Edit("PRJ_MENA")->text(), QStringLiteral("CZK"))
+        << "a new document starts in the domestic currency";
+    SelectPage("ZADATEL_");
+    Type("APL_STREET", QStringLiteral("Náměstí Přemysla Otakara II."));
+    Type("APL_BUILDING_NAME", QStringLiteral("1250"));
+    Type("APL_BUILDING_AUX", QStringLiteral("12a"));
+
+    // The municipality and the territorial parts behind it, as the address choice leaves
+    // them in the seat's address edit: region, district and municipality by NUTS code.
+    const TNaxClientDatasetList& codeLists = AppState::Instance().StaticDataList();
+    const auto key = [&codeLists](const char* list, const char* code, const char* keyField) {
+        const QVariant value
+            = codeLists.Find(QLatin1String(list))
+                  ->Lookup(QStringLiteral("KOD_NUTS"), QLatin1String(code), QLatin1String(keyField));
+        return value.toString();
+    };
+    const QString regionId = key("KRAJE", "CZ031", "ID_KRAJE");
+    const QString districtId = key("NUTS_IV", "CZ0311", "ID_NUTS_IV");
+    const QString townId = key("ZUJ", "CZ0311544256", "ID_ZUJ");
+    ASSERT_FALSE(regionId.isEmpty() || districtId.isEmpty() || townId.isEmpty());
+    const qint64 home = DocumentCountries().Cze;
+    ASSERT_GE(home, 0) << "the home state is looked up when the document is shown";
+
+    QLineEdit* seat = Edit("eADDRESS_APL");
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(seat->isReadOnly()) << "the municipality is chosen, not typed";
+    QStringList lines = seat->property("ExtendedProperties").toStringList();
+    const struct {
+        const char* property;
+        QString value;
+    } parts[] = { { "ADDRESS_KRAJ", QStringLiteral("Jihočeský kraj") }, { "ADDRESS_KRAJ_ID", regionId },
+        { "ADDRESS_OKRES", QStringLiteral("České Budějovice") }, { "ADDRESS_OKRES_ID", districtId },
+        { "ADDRESS_OBEC", QStringLiteral("České Budějovice") }, { "ADDRESS_OBEC_ID", townId },
+        { "ADDRESS_STAT_ID", QString::number(home) }, { "ADDRESS_PSC", QStringLiteral("37001") } };
+    for (const auto& part : parts)
+        SetExtendedProperty(lines, QLatin1String(part.property), part.value);
+    seat->setProperty("ExtendedProperties", lines);
+    seat->setText(QStringLiteral("České Budějovice"));
+
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    SetDocumentValue(QStringLiteral("PROJECT.NAME_CZ"), QStringLiteral("přepsáno v paměti"));
+    ASSERT_TRUE(window->LifeCycle().OpenDocument(path, false));
+    ASSERT_TRUE(window->DocumentShown());
+
+    Dataset& address = DocumentTable(QStringLiteral("ADDRESS"));
+    address.SetFiltered(false);
+    ASSERT_EQ(address.RecordCount(), 1) << "one seat row, created by the first filled control";
+    address.First();
+    const struct {
+        const char* field;
+        QVariant value;
+    } stored[] = { { "ID_ADDRESS", 1 }, { "ID_SUBJECT", 1 }, { "TYPE", QStringLiteral("A") },
+        { "STREET", QStringLiteral("Náměstí Přemysla Otakara II.") },
+        { "BUILDING_NAME", QStringLiteral("1250") }, { "BUILDING_AUX", QStringLiteral("12a") },
+        { "TOWN", QStringLiteral("České Budějovice") }, { "ID_TOWN", townId },
+        { "NUTS_IV", QStringLiteral("České Budějovice") }, { "ID_NUTS_IV", districtId },
+        { "KRAJ", QStringLiteral("Jihočeský kraj") }, { "ID_KRAJ", regionId },
+        { "PSC", QStringLiteral("37001") }, { "ID_STATE", home } };
+    for (const auto& s : stored)
+        EXPECT_EQ(address.FieldByName(QLatin1String(s.field))->Value().toString(), s.value.toString())
+            << s.field;
+    EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.MENA")).toString(), QStringLiteral("CZK"));
+
+    SelectPage("ZADATEL_");
+    EXPECT_EQ(Edit("APL_STREET")->text(), QStringLiteral("Náměstí Přemysla Otakara II."));
+    EXPECT_EQ(Edit("APL_BUILDING_NAME")->text(), QStringLiteral("1250"));
+    EXPECT_EQ(Edit("APL_BUILDING_AUX")->text(), QStringLiteral("12a"));
+    EXPECT_EQ(Edit("eADDRESS_APL")->text(), QStringLiteral("České Budějovice"));
+    EXPECT_EQ(Edit("APL_PSC")->text(), QStringLiteral("37001"));
+    EXPECT_EQ(Edit("APL_KRAJ")->text(), QStringLiteral("Jihočeský kraj"));
+    EXPECT_EQ(Edit("APL_OKRES")->text(), QStringLiteral("České Budějovice"));
+    const QStringList reloaded = Edit("eADDRESS_APL")->property("ExtendedProperties").toStringList();
+    for (const auto& part : parts)
+        EXPECT_EQ(ExtendedProperty(reloaded, QLatin1String(part.property)), part.value) << part.property;
+    window->grab().save(QStringLiteral("/tmp/dotarix-applicant-seat.png"));
 }
 
 TEST_F(MainWindowFlow, CtrlSWithoutADocumentDoesNothing)
