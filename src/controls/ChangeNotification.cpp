@@ -31,10 +31,9 @@ ChangeNotificationProc SetChangeNotification(ChangeNotificationProc proc)
 
 void DefaultChangeNotification(QWidget* control)
 {
-    QWidget* top = control;
-    while (top && top->parentWidget())
-        top = top->parentWidget();
-    if (auto* form = qobject_cast<TNaxForm*>(top))
+    // The walk ends at the control's own window: a dialog's parent is the window that
+    // owns it, and a change in the dialog is the dialog's, not the owner's.
+    if (auto* form = qobject_cast<TNaxForm*>(control ? control->window() : nullptr))
         form->DataChanged(control);
 }
 

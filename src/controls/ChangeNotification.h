@@ -15,8 +15,9 @@ void ChangeNotification(QWidget* control);
 // An empty procedure restores the default.
 ChangeNotificationProc SetChangeNotification(ChangeNotificationProc proc);
 
-// The start-up procedure: the top-most parent of the control, when it is a TNaxForm,
-// is told that its data changed.
+// The start-up procedure: the window the control sits in (the control itself when it is
+// one), when it is a TNaxForm, is told that its data changed. A form docked into another
+// window is not a window, so its changes go to the window it is docked in.
 void DefaultChangeNotification(QWidget* control);
 
 } // namespace dotarix

@@ -1,6 +1,5 @@
 #include "forms/DotarixForm.h"
 
-#include "controls/ChangeNotification.h"
 #include "forms/DefinitionReader.h"
 #include "forms/FieldBinding.h"
 #include "forms/FormHandlers.h"
@@ -36,33 +35,11 @@ private:
     bool previous_;
 };
 
-// A dialog is a window of its own even when another form owns it: its controls' changes
-// belong to the dialog, not to the form that opened it.
-void InstallDialogChangeNotification()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    auto previous = std::make_shared<ChangeNotificationProc>();
-    *previous = SetChangeNotification([previous](QWidget* control) {
-        QWidget* window = control ? control->window() : nullptr;
-        auto* form = qobject_cast<TNaxForm*>(window);
-        if (form && window->parentWidget()) {
-            form->DataChanged(control);
-            return;
-        }
-        if (*previous)
-            (*previous)(control);
-    });
-}
-
 } // namespace
 
 TDotarixForm::TDotarixForm(QWidget* owner)
     : TNaxForm(owner)
 {
-    InstallDialogChangeNotification();
 }
 
 TDotarixForm::~TDotarixForm() = default;

@@ -6,6 +6,7 @@
 #include "controls/NaxRadioGroup.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -152,24 +153,108 @@ TEST_F(FormTest, ReadOnlyTextColorLightensTheWindowText)
     EXPECT_EQ(ControlSettings::ComputeReadOnlyTextColor(QColor(200, 10, 170)), QColor(255, 100, 255));
 }
 
-TEST_F(FormTest, DefaultNotificationMarksTheTopMostForm)
+// A dialog in the manner of the detail dialogs: its OK button comes alive with the first change.
+class TOkDialog : public TNaxForm {
+public:
+    explicit TOkDialog(QWidget* owner)
+        : TNaxForm(owner, 1, 2)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* box = new QGroupBox(QStringLiteral("Osoba"), this);
+        edit = new TNaxEdit(box);
+        (new QVBoxLayout(box))->addWidget(edit);
+        ok = new QPushButton(QStringLiteral("&OK"), this);
+        ok->setEnabled(false);
+        layout->addWidget(box);
+        layout->addWidget(ok);
+    }
+    void DataChanged(QObject* sender) override
+    {
+        TNaxForm::DataChanged(sender);
+        ok->setEnabled(true);
+    }
+    TNaxEdit* edit;
+    QPushButton* ok;
+};
+
+TEST_F(FormTest, TypingInAnOwnedDialogMarksTheDialogNotItsOwner)
 {
     SetChangeNotification({});
-    SampleForm sample;
-    QList<QObject*> senders;
-    sample.form->OnDataChanged = [&senders](QObject* sender) { senders.append(sender); };
-    sample.edit->setText(QStringLiteral("x"));
-    EXPECT_TRUE(sample.form->Modified());
-    ASSERT_EQ(senders.size(), 1);
-    EXPECT_EQ(senders.first(), sample.edit);
+    SampleForm owner;
+    owner.form->show();
+    auto* dialog = new TOkDialog(owner.form);
+    auto* subDialog = new TOkDialog(dialog);
+    dialog->show();
+    QList<QObject*> ownerSenders;
+    owner.form->OnDataChanged = [&ownerSenders](QObject* sender) { ownerSenders.append(sender); };
 
-    // A form docked in another window is not the top-most parent.
-    QWidget host;
-    sample.form->setParent(&host, Qt::Widget);
-    sample.form->SetModified(false);
-    sample.edit->setText(QStringLiteral("y"));
-    EXPECT_FALSE(sample.form->Modified());
-    sample.form->setParent(nullptr);
+    QTest::keyClicks(dialog->edit, QStringLiteral("Novak"));
+    EXPECT_TRUE(dialog->Modified());
+    EXPECT_TRUE(dialog->ok->isEnabled());
+    EXPECT_FALSE(owner.form->Modified());
+    EXPECT_TRUE(ownerSenders.isEmpty());
+
+    // A dialog opened from a dialog keeps its changes to itself as well.
+    dialog->SetModified(false);
+    subDialog->show();
+    QTest::keyClicks(subDialog->edit, QStringLiteral("x"));
+    EXPECT_TRUE(subDialog->Modified());
+    EXPECT_TRUE(subDialog->ok->isEnabled());
+    EXPECT_FALSE(dialog->Modified());
+    EXPECT_FALSE(owner.form->Modified());
+
+    // The owner's own controls still mark the owner alone.
+    subDialog->SetModified(false);
+    owner.edit->setText(QStringLiteral("y"));
+    EXPECT_TRUE(owner.form->Modified());
+    EXPECT_EQ(ownerSenders, QList<QObject*> { owner.edit });
+    EXPECT_FALSE(dialog->Modified());
+    EXPECT_FALSE(subDialog->Modified());
+}
+
+TEST_F(FormTest, DefaultNotificationGoesToTheFormOfTheControlsWindow)
+{
+    SetChangeNotification({});
+    TNaxForm top;
+    auto* topEdit = new TNaxEdit(&top);
+    auto* dialog = new TNaxForm(&top);
+    auto* dialogEdit = new TNaxEdit(new QGroupBox(new QWidget(dialog)));
+    // A form docked into a window that is not a form, and one docked into a form.
+    QWidget plainHost;
+    auto* docked = new TNaxForm();
+    docked->setParent(&plainHost, Qt::Widget);
+    auto* dockedEdit = new TNaxEdit(docked);
+    TNaxForm formHost;
+    auto* dockedInForm = new TNaxForm();
+    dockedInForm->setParent(&formHost, Qt::Widget);
+    auto* dockedInFormEdit = new TNaxEdit(dockedInForm);
+    QWidget noForm;
+    auto* strayEdit = new TNaxEdit(&noForm);
+    auto* loneEdit = new TNaxEdit();
+
+    const QList<TNaxForm*> forms { &top, dialog, docked, &formHost, dockedInForm };
+    const struct {
+        const char* where;
+        QWidget* control;
+        TNaxForm* expected;
+    } cases[] = {
+        { "on a top-level form", topEdit, &top },
+        { "deep in an owned dialog", dialogEdit, dialog },
+        { "the dialog itself", dialog, dialog },
+        { "on a form docked in a plain window", dockedEdit, nullptr },
+        { "on a form docked in a form", dockedInFormEdit, &formHost },
+        { "in a window without a form", strayEdit, nullptr },
+        { "alone", loneEdit, nullptr },
+        { "none", nullptr, nullptr },
+    };
+    for (const auto& [where, control, expected] : cases) {
+        for (TNaxForm* form : forms)
+            form->SetModified(false);
+        ChangeNotification(control);
+        for (TNaxForm* form : forms)
+            EXPECT_EQ(form->Modified(), form == expected) << "a control " << where;
+    }
+    delete loneEdit;
 }
 
 TEST_F(FormTest, ChildCloseNoticeArrivesAfterTheChildsOwnCloseHandling)
