@@ -33,6 +33,8 @@ public:
 
     QList<TNaxColumn> Columns() const { return columns_; }
     void SetColumns(const QList<TNaxColumn>& columns);
+    // The columns as shown now: the given ones, or one per visible field of the dataset.
+    QList<TNaxColumn> ShownColumns() const { return shown_; }
     // The field shown in a column; none for a column whose field the dataset lacks.
     Field* ColumnField(int column) const;
     QString ColumnFieldName(int column) const;

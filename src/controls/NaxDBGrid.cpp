@@ -138,6 +138,32 @@ TNaxCustomDBGrid::TNaxCustomDBGrid(QWidget* parent)
     connect(model_, &DatasetTableModel::CurrentRowChanged, this, [this](int row) { FollowDataset(row); });
     connect(model_, &QAbstractItemModel::modelReset, horizontalHeader()->viewport(),
         [this] { horizontalHeader()->viewport()->update(); });
+    // Runs after the header has taken the reset in.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
+    ApplyColumnWidths();
+}
+
+void TNaxCustomDBGrid::SetColumns(const QList<TNaxColumn>& columns)
+{
+    widthLayout_.clear();
+    model_->SetColumns(columns);
+}
+
+void TNaxCustomDBGrid::ApplyColumnWidths()
+{
+    // The header keeps its section sizes, the user's included, across resets that leave the
+    // columns as they were; only another set of columns brings its own widths.
+    QList<std::pair<QString, int>> layout;
+    const QList<TNaxColumn> shown = model_->ShownColumns();
+    for (const TNaxColumn& column : shown)
+        layout.append({ column.FieldName.toUpper(), column.Width });
+    if (layout == widthLayout_)
+        return;
+    widthLayout_ = layout;
+    // Sections already there would otherwise pass the width of the column shown before on.
+    QHeaderView* header = horizontalHeader();
+    for (int i = 0; i < shown.size() && i < header->count(); ++i)
+        header->resizeSection(i, shown.at(i).Width > 0 ? shown.at(i).Width : header->defaultSectionSize());
 }
 
 void TNaxCustomDBGrid::SetDataSource(DataSource* source)

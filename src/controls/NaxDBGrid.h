@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 
 namespace dotarix {
 
@@ -35,7 +36,10 @@ public:
     void SetDataSource(DataSource* source);
     Dataset* DataSet() const { return model_->DataSet(); }
     DatasetTableModel* TableModel() const { return model_; }
-    void SetColumns(const QList<TNaxColumn>& columns) { model_->SetColumns(columns); }
+    QList<TNaxColumn> Columns() const { return model_->Columns(); }
+    // The columns' widths apply at once and are kept, with the user's own resizing, across
+    // every reset of the rows (edits, re-sorts, reopening); a new set of columns starts over.
+    void SetColumns(const QList<TNaxColumn>& columns);
 
     bool SortEnabled() const { return sortEnabled_; }
     void SetSortEnabled(bool enabled) { sortEnabled_ = enabled; }
@@ -82,6 +86,7 @@ protected:
 private:
     void FollowDataset(int row);
     void DatasetClosed();
+    void ApplyColumnWidths();
 
     DatasetTableModel* model_;
     bool sortEnabled_ = true;
@@ -90,6 +95,8 @@ private:
     TNaxScrollStyle scrollBars_ = tssBoth;
     bool following_ = false;
     QMetaObject::Connection closeConnection_;
+    // Field and declared width of each shown column when the widths were last applied.
+    QList<std::pair<QString, int>> widthLayout_;
 };
 
 // The grid of every record list: adds incremental search over the selected column.

@@ -810,19 +810,6 @@ void DefinitionReader::ApplyColumns(QObject* component, const PropertyValue& val
             columns.append(column);
     }
     grid->SetColumns(columns);
-    // The grid leaves column widths to itself; the definition's widths are kept here, also
-    // across the resets that every change of the rows brings.
-    QList<int> widths;
-    for (const TNaxColumn& column : columns)
-        widths.append(column.Width);
-    auto applyWidths = [grid, widths] {
-        for (int i = 0; i < widths.size(); ++i) {
-            if (widths[i] > 0)
-                grid->setColumnWidth(i, widths[i]);
-        }
-    };
-    applyWidths();
-    QObject::connect(grid->TableModel(), &QAbstractItemModel::modelReset, grid, applyWidths);
 }
 
 void DefinitionReader::ApplyFieldDefs(QObject* component, const PropertyValue& value)

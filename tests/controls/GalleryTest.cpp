@@ -187,9 +187,6 @@ TEST_F(GalleryTest, SavesOneOfEachControlInEveryState)
     grid->SetColumns({ { QStringLiteral("ID"), QStringLiteral("Kód"), 50, {} },
         { QStringLiteral("NAZEV"), QStringLiteral("Název kraje"), 220, {} },
         { QStringLiteral("NAKLADY"), QStringLiteral("Náklady"), 120, {} } });
-    grid->setColumnWidth(0, 50);
-    grid->setColumnWidth(1, 220);
-    grid->setColumnWidth(2, 120);
     grid->SortByField(QStringLiteral("NAZEV"), false);
     grid->setFixedHeight(150);
     layout->addWidget(new QLabel(QStringLiteral("TNaxDBGrid"), form), row, 0);

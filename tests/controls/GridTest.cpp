@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 namespace dotarix::test {
 namespace {
 
@@ -226,6 +228,84 @@ TEST_F(GridTest, NothingBreaksWithoutRecordsOrDataset)
 
     dataset_.reset(); // the dataset goes away under the grid
     EXPECT_EQ(grid_->model()->rowCount(), 0);
+}
+
+QList<int> ColumnWidths(const TNaxCustomDBGrid& grid)
+{
+    QList<int> widths;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        widths.append(grid.columnWidth(column));
+    return widths;
+}
+
+// Everything that makes the grid re-read its rows must leave the column widths alone.
+TEST_F(GridTest, ColumnWidthsHoldAcrossEveryResetOfTheRows)
+{
+    const int standard = grid_->horizontalHeader()->defaultSectionSize();
+    grid_->SetColumns({ { QStringLiteral("ID"), {}, 37, {} }, { QStringLiteral("NAZEV"), {}, 211, {} },
+        { QStringLiteral("POCET"), {}, -1, {} } });
+    const QList<int> declared { 37, 211, standard };
+    EXPECT_EQ(ColumnWidths(*grid_), declared) << "applied at once";
+
+    const std::pair<const char*, std::function<void()>> resets[] = {
+        { "title click", [this] { ClickTitle(1); } },
+        { "second title click", [this] { ClickTitle(1); } },
+        { "sort by code", [this] { grid_->SortByField(QStringLiteral("POCET"), true); } },
+        { "appended record",
+            [this] {
+                dataset_->AppendRecord({ 6, QStringLiteral("Zlín"), 75 });
+            } },
+        { "deleted record", [this] { dataset_->Delete(); } },
+        { "filter",
+            [this] {
+                dataset_->SetFilter(QStringLiteral("ID > 2"));
+                dataset_->SetFiltered(true);
+            } },
+        { "emptied", [this] { dataset_->EmptyDataSet(); } },
+        { "closed", [this] { dataset_->Close(); } },
+        { "reopened", [this] { dataset_->CreateDataSet(); } },
+        { "source detached and back",
+            [this] {
+                grid_->SetDataSource(nullptr);
+                grid_->SetDataSource(source_.get());
+            } },
+    };
+    for (const auto& [name, reset] : resets) {
+        reset();
+        EXPECT_EQ(ColumnWidths(*grid_), declared) << name;
+    }
+}
+
+TEST_F(GridTest, TheUsersColumnWidthOutlivesAResortUntilNewColumnsComeIn)
+{
+    const int standard = grid_->horizontalHeader()->defaultSectionSize();
+    grid_->SetColumns({ { QStringLiteral("ID"), {}, 40, {} }, { QStringLiteral("NAZEV"), {}, 200, {} } });
+    grid_->horizontalHeader()->resizeSection(1, 260); // as a drag of the title's edge does
+    ClickTitle(1);
+    dataset_->AppendRecord({ 6, QStringLiteral("Zlín"), 75 });
+    EXPECT_EQ(ColumnWidths(*grid_), (QList<int> { 40, 260 }));
+
+    // New columns bring their own widths, also for a field shown before.
+    grid_->SetColumns({ { QStringLiteral("NAZEV"), {}, 120, {} }, { QStringLiteral("ID"), {}, -1, {} } });
+    EXPECT_EQ(ColumnWidths(*grid_), (QList<int> { 120, standard }));
+    grid_->SetColumns({ { QStringLiteral("NAZEV"), {}, 90, {} }, { QStringLiteral("ID"), {}, -1, {} } });
+    EXPECT_EQ(ColumnWidths(*grid_), (QList<int> { 90, standard }));
+}
+
+TEST_F(GridTest, ColumnWidthsThatMeanNothingLeaveTheStandardWidth)
+{
+    const int standard = grid_->horizontalHeader()->defaultSectionSize();
+    // Widths the definition got wrong, and a column whose field the dataset lacks.
+    grid_->SetColumns({ { QStringLiteral("ID"), {}, 0, {} }, { QStringLiteral("NAZEV"), {}, -25, {} },
+        { QStringLiteral("CHYBI"), {}, 66, {} } });
+    EXPECT_EQ(ColumnWidths(*grid_), (QList<int> { standard, standard, 66 }));
+    ClickTitle(1);
+    ASSERT_EQ(grid_->CurrentSort().fieldName, QStringLiteral("NAZEV"));
+    EXPECT_EQ(ColumnWidths(*grid_), (QList<int> { standard, standard, 66 }));
+
+    // Without columns of its own the grid shows every visible field at the standard width.
+    grid_->SetColumns({});
+    EXPECT_EQ(ColumnWidths(*grid_), QList<int>(4, standard));
 }
 
 class LookupTest : public ControlsTest {
