@@ -258,6 +258,67 @@ TEST(DataPacket, DuplicateFieldNamesAndUnknownIndexFieldsAreRefused)
     }
 }
 
+// Enough rows that loaded records are spread over several shared blocks.
+std::unique_ptr<Dataset> MakeManyRows(int count)
+{
+    auto ds = std::make_unique<Dataset>();
+    ds->FieldDefs().Add("ID", FieldType::Integer);
+    ds->FieldDefs().Add("NAME", FieldType::String, 20);
+    ds->FieldDefs().Add("DATA", FieldType::Blob);
+    ds->FieldDefs().Add("WHEN", FieldType::DateTime);
+    ds->CreateDataSet();
+    ds->DisableControls();
+    for (int i = 0; i < count; ++i)
+        ds->AppendRecord({ i, QString("řádek %1").arg(i), i % 3 ? QVariant(QByteArray(i % 50, char(i))) : QVariant(),
+            QDateTime(QDate(2005, 1, 1).addDays(i), QTime(12, 0)) });
+    ds->EnableControls();
+    return ds;
+}
+
+TEST(DataPacket, LoadedRowsCanBeEditedDeletedAndReplacedLikeAnyOther)
+{
+    const int count = 2000;
+    auto source = MakeManyRows(count);
+    auto expected = MakeManyRows(count);
+    Dataset loaded;
+    loaded.LoadFromPacket(source->SaveToPacket());
+
+    // The same changes on a table built row by row and on the loaded one.
+    for (Dataset* ds : { expected.get(), &loaded }) {
+        ds->DisableControls();
+        for (int row = count - 1; row >= 0; row -= 3) {
+            ds->SetRecNo(row + 1);
+            ds->Delete();
+        }
+        ds->First();
+        ds->Edit();
+        ds->FieldByName("NAME")->SetValue("změněno");
+        ds->FieldByName("DATA")->SetValue(QByteArray("abc"));
+        ds->Post();
+        ds->SetRecNo(700);
+        ds->Insert();
+        ds->FieldByName("ID")->SetValue(-1);
+        ds->Post();
+        ds->EnableControls();
+    }
+    EXPECT_EQ(loaded.RecordCount(), expected->RecordCount());
+    EXPECT_EQ(Rows(loaded), Rows(*expected));
+    EXPECT_EQ(loaded.SaveToPacket(), expected->SaveToPacket());
+
+    // Reloading replaces every record; bookmarks of the old ones name none of the new.
+    loaded.SetRecNo(5);
+    const Bookmark old = loaded.GetBookmark();
+    loaded.LoadFromPacket(source->SaveToPacket());
+    EXPECT_FALSE(loaded.BookmarkValid(old));
+    EXPECT_EQ(Rows(loaded), Rows(*source));
+    loaded.Last();
+    const Bookmark last = loaded.GetBookmark();
+    EXPECT_GT(last, old);
+    loaded.First();
+    loaded.GotoBookmark(last);
+    EXPECT_EQ(loaded.FieldByName("ID")->AsInteger(), count - 1);
+}
+
 TEST(DataPacket, BadDateAndTimeValuesAreRefused)
 {
     Dataset ds;

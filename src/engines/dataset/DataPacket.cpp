@@ -403,9 +403,12 @@ QByteArray DataPacket::Save(const Dataset& dataset)
     out.Ensure(4);
     out.Put<quint32>(quint32(recordCount));
     const auto& records = dataset.records_;
+    const size_t valueCount = recordCount == 0 ? 0 : records.front()->values.size();
     for (size_t r = 0; r < recordCount; ++r) {
-        if (r + 8 < recordCount)
-            __builtin_prefetch(records[r + 8].get());
+        // Records made one by one lie apart in memory; fetching ahead keeps the
+        // walk from waiting on each of them.
+        if (r + 6 < recordCount)
+            Record::Prefetch(records[r + 6].get(), valueCount);
         const Record* record = records[r].get();
         // One room check per record, then the values go out unchecked.
         qsizetype size = qsizetype(bitmapSize);

@@ -162,6 +162,16 @@ struct Record {
         return std::unique_ptr<Record>(Construct(::operator new(SizeFor(count)), count, nullptr));
     }
 
+    // Asks for a record of `count` values to be fetched into the cache; the count
+    // is passed in because reading it from the record would wait for the memory.
+    static void Prefetch(const Record* record, size_t count)
+    {
+        const char* at = reinterpret_cast<const char*>(record);
+        const char* end = at + SizeFor(count);
+        for (; at < end; at += 64)
+            __builtin_prefetch(at);
+    }
+
     static void* operator new(size_t) = delete;
     static void operator delete(Record* record, std::destroying_delete_t)
     {
