@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -390,4 +391,46 @@ memo left 0 top 0 width 100 height 14 text 'Pod'
         for (const auto& object : page.objects)
             EXPECT_LE(object->bounds.bottom(), 190.01);
     EXPECT_EQ(MemoTexts(report.pages[2]), QStringList({ "Pod@10,10" }));
+}
+
+TEST(ReportTemplate, DamagedTemplatesAreRefusedOrLaidOutNeverCrash)
+{
+    QFile file(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports/Zadost.rtp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString original = QString::fromUtf8(file.readAll());
+    const QString alphabet = QStringLiteral("'#0123456789 \n[]\".abzAZ-ěš");
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const FixedMeasure measure;
+    int parsed = 0;
+    for (int round = 0; round < 300; ++round) {
+        QString text = original;
+        for (int k = 0; k < 4; ++k) {
+            const qsizetype at = next() % text.size();
+            switch (next() % 3) {
+            case 0:
+                text[at] = alphabet[next() % alphabet.size()];
+                break;
+            case 1:
+                text.remove(at, 1 + next() % 8);
+                break;
+            default:
+                text.insert(at, alphabet[next() % alphabet.size()]);
+            }
+        }
+        TReportEngine engine;
+        engine.SetTextMeasure(&measure);
+        try {
+            engine.LoadFromText(text);
+        } catch (const Error&) {
+            continue;
+        }
+        ++parsed;
+        const TPreparedReport& report = engine.PrepareReport();
+        EXPECT_LT(report.pages.size(), 1000u);
+    }
+    EXPECT_GT(parsed, 0);
 }
