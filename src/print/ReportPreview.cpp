@@ -1,5 +1,6 @@
 #include "print/ReportPreview.h"
 
+#include "engines/report/ReportObjects.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "print/PdfFilter.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -117,6 +119,13 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
         zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent);
     zoomBox_->setToolTip(QStringLiteral("Lupa"));
     bar->addWidget(zoomBox_);
+    bar->addSpacing(16);
+    findEdit_ = new QLineEdit(this);
+    findEdit_->setPlaceholderText(QStringLiteral("Hledat text"));
+    findEdit_->setClearButtonEnabled(true);
+    findEdit_->setMinimumWidth(140);
+    bar->addWidget(findEdit_);
+    QToolButton* find = button(QStringLiteral("Najít"), QStringLiteral("Najít text v sestavě"));
     bar->addStretch();
     QToolButton* print = button(QStringLiteral("Tisk…"), QStringLiteral("Vytisknout sestavu"));
     QToolButton* save = button(QStringLiteral("Uložit PDF…"), QStringLiteral("Uložit sestavu jako PDF"));
@@ -136,6 +145,12 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
     connect(last_, &QToolButton::clicked, this, [this] { ShowPage(PageCount() - 1); });
     connect(zoomBox_, &QComboBox::activated, this,
         [this](int index) { SetZoom(zoomBox_->itemData(index).toInt()); });
+    auto findNext = [this] {
+        if (!findEdit_->text().isEmpty() && !Find(findEdit_->text()))
+            Prompts::Current().Information(windowTitle(), QStringLiteral("Text nebyl nalezen."));
+    };
+    connect(find, &QToolButton::clicked, this, findNext);
+    connect(findEdit_, &QLineEdit::returnPressed, this, findNext);
     connect(print, &QToolButton::clicked, this, &TReportPreview::Print);
     connect(save, &QToolButton::clicked, this, &TReportPreview::SaveAsPdf);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
@@ -220,6 +235,30 @@ void TReportPreview::Print()
     }
     if (!PrintReportPages(report_.Engine(), printer, from, to))
         Prompts::Current().ErrorBox(windowTitle(), QStringLiteral("Tisk se nepodařilo zahájit."));
+}
+
+bool TReportPreview::Find(const QString& text)
+{
+    const auto& pages = report_.Engine().Prepared().pages;
+    const int count = static_cast<int>(pages.size());
+    if (text.isEmpty() || count == 0)
+        return false;
+    // A search again from the page it found shows the next page with the text.
+    const int start = lastFound_ == page_ ? page_ + 1 : page_;
+    for (int step = 0; step < count; ++step) {
+        const int index = (start + step) % count;
+        for (const auto& object : pages[static_cast<std::size_t>(index)].objects) {
+            if (object->Kind() != TReportObjectKind::Memo)
+                continue;
+            const auto& memo = static_cast<const TReportMemo&>(*object);
+            if (memo.lines.join(QLatin1Char(' ')).contains(text, Qt::CaseInsensitive)) {
+                ShowPage(index);
+                lastFound_ = index;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TReportPreview::SaveAsPdf()

@@ -5,6 +5,7 @@
 class QComboBox;
 class QPagedPaintDevice;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QToolButton;
 
@@ -34,6 +35,9 @@ public:
 
     void Print();
     void SaveAsPdf();
+    // Shows the next page, from the current one on and round to the start, whose text contains
+    // the text (letter case ignored); false when no page does.
+    bool Find(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,10 +48,12 @@ private:
     TReport& report_;
     int page_ = 0;
     int zoom_ = 0;
+    int lastFound_ = -1;
     TReportPageView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    QLineEdit* findEdit_ = nullptr;
     QToolButton* first_ = nullptr;
     QToolButton* previous_ = nullptr;
     QToolButton* next_ = nullptr;

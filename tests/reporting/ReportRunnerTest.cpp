@@ -433,6 +433,15 @@ TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
         preview.ShowPage(step.request);
         EXPECT_EQ(preview.CurrentPage(), step.shown);
     }
+    // Finding goes to the page with the text, and on to the next such page when asked again.
+    EXPECT_TRUE(preview.Find(QStringLiteral("dlažba")));
+    const int budgetPage = preview.CurrentPage();
+    EXPECT_GT(budgetPage, 0);
+    EXPECT_TRUE(preview.Find(QStringLiteral("Identifikační kód")));
+    const int first = preview.CurrentPage();
+    EXPECT_TRUE(preview.Find(QStringLiteral("Identifikační kód")));
+    EXPECT_EQ(preview.CurrentPage(), (first + 1) % pages);
+    EXPECT_FALSE(preview.Find(QStringLiteral("nic takového")));
     preview.SetZoom(100);
     EXPECT_DOUBLE_EQ(preview.Scale(), 1.0);
     preview.SetZoom(0);
