@@ -1,11 +1,14 @@
 #include "app/MainForm.h"
 
+#include "app/AddressDialog.h"
 #include "app/ApplicantRows.h"
+#include "app/ScaleFormToScreen.h"
 #include "store/AppState.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 
@@ -22,6 +25,18 @@ QTabWidget* TMainForm::PageControl() const
 }
 
 void TMainForm::RefreshActivePage() { }
+
+void TMainForm::bAddress_APLClick(QObject*)
+{
+    auto* seat = Component<QLineEdit>(QStringLiteral("eADDRESS_APL"));
+    if (!seat)
+        return;
+    TAdresaForm dialog(this);
+    dialog.Prepare(FormMode() == 3 ? 3 : 2, seat, true, true);
+    ScaleFormToScreen(&dialog);
+    if (dialog.exec() == QDialog::Accepted)
+        DataChanged(seat);
+}
 
 bool TMainForm::SaveData()
 {

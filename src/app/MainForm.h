@@ -24,6 +24,8 @@ public slots:
     // detail dialog, a save). The pages that compute something override it.
     virtual void RefreshActivePage();
     bool DotarixFormCloseQuery(QObject* sender);
+    // The address choice behind the seat's address edit.
+    void bAddress_APLClick(QObject* sender);
 
 public:
     // The bound controls, then what the form settles in the document on every save.

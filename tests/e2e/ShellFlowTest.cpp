@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "app/AddressDialog.h"
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -210,8 +212,8 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
     Type("APL_BUILDING_NAME", QStringLiteral("1250"));
     Type("APL_BUILDING_AUX", QStringLiteral("12a"));
 
-    // The municipality and the territorial parts behind it, as the address choice leaves
-    // them in the seat's address edit: region, district and municipality by NUTS code.
+    // The municipality and the territorial parts behind it come from the address choice:
+    // choosing the municipality fills district and region by its NUTS code.
     const TNaxClientDatasetList& codeLists = AppState::Instance().StaticDataList();
     const auto key = [&codeLists](const char* list, const char* code, const char* keyField) {
         const QVariant value
@@ -229,7 +231,33 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
     QLineEdit* seat = Edit("eADDRESS_APL");
     ASSERT_NE(seat, nullptr);
     EXPECT_TRUE(seat->isReadOnly()) << "the municipality is chosen, not typed";
-    QStringList lines = seat->property("ExtendedProperties").toStringList();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TAdresaForm*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogSeen = true;
+        QComboBox* towns = dialog->Lookup("cbObec");
+        const int town = towns->findText(QStringLiteral("České Budějovice"));
+        ASSERT_GE(town, 0);
+        towns->setCurrentIndex(town);
+        emit towns->activated(town);
+        EXPECT_EQ(dialog->TextEdit("eKraj")->text(), QStringLiteral("Jihočeský kraj"));
+        EXPECT_EQ(dialog->TextEdit("eOkres")->text(), QStringLiteral("České Budějovice"));
+        EXPECT_EQ(dialog->Lookup("cbOkres")->currentText(), QStringLiteral("České Budějovice"));
+        QLineEdit* postCode = dialog->TextEdit("ePSC");
+        postCode->setFocus();
+        QTest::keyClicks(postCode, QStringLiteral("3700"));
+        prompts.AnswerButton(PromptButton::Ok);
+        dialog->OkButton()->click();
+        EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Pole PSČ musí být korektně vyplněno (000 00)!"));
+        EXPECT_TRUE(dialog->isVisible()) << "an incomplete address keeps the dialog open";
+        QTest::keyClicks(postCode, QStringLiteral("1"));
+        dialog->OkButton()->click();
+    });
+    Edit("eADDRESS_APL")->parentWidget()->findChild<QPushButton*>(QStringLiteral("bAddress_APL"))->click();
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(seat->text(), QStringLiteral("České Budějovice"));
     const struct {
         const char* property;
         QString value;
@@ -237,10 +265,6 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
         { "ADDRESS_OKRES", QStringLiteral("České Budějovice") }, { "ADDRESS_OKRES_ID", districtId },
         { "ADDRESS_OBEC", QStringLiteral("České Budějovice") }, { "ADDRESS_OBEC_ID", townId },
         { "ADDRESS_STAT_ID", QString::number(home) }, { "ADDRESS_PSC", QStringLiteral("37001") } };
-    for (const auto& part : parts)
-        SetExtendedProperty(lines, QLatin1String(part.property), part.value);
-    seat->setProperty("ExtendedProperties", lines);
-    seat->setText(QStringLiteral("České Budějovice"));
 
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();

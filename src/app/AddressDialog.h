@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QVariant>
+#include <QVector>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace dotarix {
+
+// The structured part of an address behind an address edit: state, region, district,
+// municipality and post code. Region, district and municipality are chosen from the
+// territorial code lists, which nest by NUTS code prefix (region 5 characters, district 6,
+// municipality beginning with its district's 6); a foreign address takes free text. On OK
+// the parts are written into the target edit's extended properties and its text becomes
+// the municipality; the document is written when the form is saved.
+class TAdresaForm : public QDialog {
+    Q_OBJECT
+public:
+    struct Unit {
+        QVariant Key; // null for the empty row
+        QString Name;
+        QString Code;
+    };
+
+    explicit TAdresaForm(QWidget* owner = nullptr);
+
+    // mode 3 shows the address only. `required`: region and district (domestic), municipality
+    // and post code must be filled; `stateEditable`: the state may be changed.
+    void Prepare(int mode, QLineEdit* target, bool required, bool stateEditable);
+
+    QComboBox* Lookup(const char* name) const;
+    QLineEdit* TextEdit(const char* name) const;
+    QPushButton* OkButton() const { return bOK_; }
+    bool Modified() const { return modified_; }
+
+    // The cascade by NUTS code; choosing a lower level fills the higher ones.
+    void RegionChosen();
+    void DistrictChosen();
+    void MunicipalityChosen();
+
+public slots:
+    void bOKClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadLists();
+    void ShowUnits(QComboBox* box, const QVector<Unit>& units, const QString& prefix, const QVariant& key);
+    static QString CodeOf(const QComboBox* box);
+    static QVariant KeyOf(const QComboBox* box);
+    static void SelectKey(QComboBox* box, const QVariant& key);
+    QVariant UnitKeyByCode(const QVector<Unit>& units, const QString& code) const;
+    bool Domestic() const;
+    void ApplyStateMode(bool clear);
+    void CopyChoiceTexts();
+    void MarkModified();
+    bool Accept();
+
+    QVector<Unit> regions_, districts_, towns_, states_;
+    QComboBox *cbKraj_, *cbOkres_, *cbObec_, *cbStat_;
+    QLineEdit *eKraj_, *eOkres_, *eObec_, *ePSC_;
+    QPushButton *bOK_, *bCancel_;
+    QLineEdit* target_ = nullptr;
+    int mode_ = 2;
+    bool required_ = false;
+    bool modified_ = false;
+    bool filling_ = false;
+};
+
+} // namespace dotarix
