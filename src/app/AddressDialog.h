@@ -46,6 +46,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes like the cancel button, through the question about unsaved changes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void LoadLists();

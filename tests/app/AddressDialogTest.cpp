@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -163,6 +165,30 @@ TEST_F(AddressChoice, ForeignAddressTakesFreeTextAndStoresNoTerritorialKeys)
     EXPECT_EQ(Part("ADDRESS_STAT_ID"), QStringLiteral("1"));
     for (const char* key : { "ADDRESS_OBEC_ID", "ADDRESS_OKRES_ID", "ADDRESS_KRAJ_ID" })
         EXPECT_TRUE(Part(key).isEmpty()) << key;
+}
+
+TEST_F(AddressChoice, ClosingAfterAChangeAsksAndCancelOrAFailedCheckKeepsTheDialog)
+{
+    TAdresaForm dialog;
+    dialog.Prepare(2, &target, true, true);
+    dialog.show();
+    Choose(dialog.Lookup("cbObec"), QStringLiteral("Kaplice"));
+
+    prompts.AnswerButton(PromptButton::Cancel);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+    EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Chcete před zavřením okna uložit změny?"));
+    EXPECT_TRUE(dialog.isVisible());
+
+    prompts.AnswerButton(PromptButton::Yes).AnswerButton(PromptButton::Ok);
+    dialog.close();
+    EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Je třeba vyplnit pole PSČ!"));
+    EXPECT_TRUE(dialog.isVisible()) << "Yes with an incomplete address shows the first failing check";
+
+    prompts.AnswerButton(PromptButton::No);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(Part("ADDRESS_OBEC").isEmpty()) << "No closes without writing";
 }
 
 TEST_F(AddressChoice, ViewModeShowsOnly)
