@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+
+#include <map>
 #include <QFileInfo>
 #include <QSet>
 
@@ -219,7 +221,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        cache_ = new QHash<QString, sources::Table>;
+        cache_ = new std::map<QString, sources::Table>;
         for (const QString& entry : FindProgrammeConfigurations(Programmes)) {
             const QString path = entry.section(u'=', 1);
             Installation installation;
@@ -244,8 +246,8 @@ protected:
     {
         auto it = cache_->find(path);
         if (it == cache_->end())
-            it = cache_->insert(path, sources::ReadCsv(path));
-        return *it;
+            it = cache_->emplace(path, sources::ReadCsv(path)).first;
+        return it->second;
     }
 
     static const sources::Table& CodeList(const QString& code, const QString& table)
@@ -256,7 +258,8 @@ protected:
     }
 
     static inline QMap<QString, Installation> installations_;
-    static inline QHash<QString, sources::Table>* cache_ = nullptr;
+    // Node-based, so references handed out stay valid while later tables are added.
+    static inline std::map<QString, sources::Table>* cache_ = nullptr;
 };
 
 } // namespace
