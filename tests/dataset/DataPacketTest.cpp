@@ -269,8 +269,9 @@ std::unique_ptr<Dataset> MakeManyRows(int count)
     ds->CreateDataSet();
     ds->DisableControls();
     for (int i = 0; i < count; ++i)
-        ds->AppendRecord({ i, QString("řádek %1").arg(i), i % 3 ? QVariant(QByteArray(i % 50, char(i))) : QVariant(),
-            QDateTime(QDate(2005, 1, 1).addDays(i), QTime(12, 0)) });
+        ds->AppendRecord(
+            { i, QString("řádek %1").arg(i), i % 3 ? QVariant(QByteArray(i % 50, char(i))) : QVariant(),
+                QDateTime(QDate(2005, 1, 1).addDays(i), QTime(12, 0)) });
     ds->EnableControls();
     return ds;
 }

@@ -68,13 +68,13 @@ inline void DestroyValue(QVariant& value)
     value.~QVariant();
 }
 
-// The stored values of one record. They live in the record's own allocation right
-// behind it, so their count is fixed when the record is made.
+// The stored values of one record. They follow this object directly in the
+// record's own allocation (it is the record's last member), so reaching them
+// costs no load of a pointer, and their count is fixed when the record is made.
 class RecordValues {
 public:
-    RecordValues(QVariant* data, size_t count)
-        : data_(data)
-        , count_(count)
+    explicit RecordValues(size_t count)
+        : count_(count)
     {
     }
     RecordValues(const RecordValues&) = delete;
@@ -89,22 +89,22 @@ public:
     {
         Q_ASSERT(count_ == other.count_);
         for (size_t i = 0; i < count_; ++i)
-            data_[i].swap(other.data_[i]);
+            (*this)[i].swap(other[i]);
         return *this;
     }
 
-    QVariant& operator[](size_t i) { return data_[i]; }
-    const QVariant& operator[](size_t i) const { return data_[i]; }
+    QVariant& operator[](size_t i) { return begin()[i]; }
+    const QVariant& operator[](size_t i) const { return begin()[i]; }
     size_t size() const { return count_; }
-    QVariant* begin() { return data_; }
-    QVariant* end() { return data_ + count_; }
-    const QVariant* begin() const { return data_; }
-    const QVariant* end() const { return data_ + count_; }
+    QVariant* begin() { return reinterpret_cast<QVariant*>(this + 1); }
+    QVariant* end() { return begin() + count_; }
+    const QVariant* begin() const { return reinterpret_cast<const QVariant*>(this + 1); }
+    const QVariant* end() const { return begin() + count_; }
 
 private:
-    QVariant* data_;
     size_t count_;
 };
+static_assert(sizeof(RecordValues) % alignof(QVariant) == 0);
 
 struct Record;
 
@@ -151,10 +151,17 @@ private:
 struct Record {
     quint64 bookmark = 0;
     qint64 rank = 0; // grows along the insertion order
-    RecordValues values;
     // Calculated values, valid while calcValid holds.
     mutable std::vector<QVariant> calc;
     mutable bool calcValid = false;
+
+private:
+    friend class RecordArena;
+    RecordArena::Block* block_; // null for a record allocated on its own
+
+public:
+    // Last: the values follow it.
+    RecordValues values;
 
     // A record of `count` Null values in an allocation of its own.
     static std::unique_ptr<Record> Create(size_t count)
@@ -184,10 +191,9 @@ struct Record {
     }
 
 private:
-    friend class RecordArena;
-    Record(QVariant* data, size_t count, RecordArena::Block* block)
-        : values(data, count)
-        , block_(block)
+    Record(size_t count, RecordArena::Block* block)
+        : block_(block)
+        , values(count)
     {
     }
     ~Record()
@@ -195,19 +201,15 @@ private:
         for (QVariant& value : values)
             DestroyValue(value);
     }
-    static constexpr size_t ValuesOffset()
-    {
-        return (sizeof(Record) + alignof(QVariant) - 1) / alignof(QVariant) * alignof(QVariant);
-    }
-    static constexpr size_t SizeFor(size_t count) { return ValuesOffset() + count * sizeof(QVariant); }
+    static constexpr size_t SizeFor(size_t count) { return sizeof(Record) + count * sizeof(QVariant); }
     static Record* Construct(void* memory, size_t count, RecordArena::Block* block)
     {
-        auto* values = reinterpret_cast<QVariant*>(static_cast<char*>(memory) + ValuesOffset());
-        std::uninitialized_default_construct_n(values, count);
-        return ::new (memory) Record(values, count, block);
+        Record* record = ::new (memory) Record(count, block);
+        Q_ASSERT(
+            reinterpret_cast<char*>(record->values.begin()) <= static_cast<char*>(memory) + sizeof(Record));
+        std::uninitialized_default_construct_n(record->values.begin(), count);
+        return record;
     }
-
-    RecordArena::Block* block_;
 };
 
 inline std::unique_ptr<Record> RecordArena::Create(size_t count)
