@@ -43,6 +43,14 @@ Dataset& ReportSourceTable(const QString& table)
     return *source;
 }
 
+Dataset& ActiveCodeList(const QString& name)
+{
+    Dataset* codeList = AppState::Instance().StaticDataList().Find(name);
+    if (codeList == nullptr || !codeList->Active())
+        throw Error(QStringLiteral("Číselník %1 není").arg(name));
+    return *codeList;
+}
+
 void ForEachRow(Dataset& dataset, const std::function<void()>& visit)
 {
     for (dataset.First(); !dataset.Eof(); dataset.Next())
@@ -74,12 +82,7 @@ void TReportDataModule::CopyDocument(
 
 void TReportDataModule::CopyCodeList(const QString& name, const QString& codeList)
 {
-    Trap(name, [&] {
-        Dataset* source = AppState::Instance().StaticDataList().Find(codeList);
-        if (source == nullptr || !source->Active())
-            throw Error(QStringLiteral("Číselník %1 není").arg(codeList));
-        CopyInto(*source, Named(name), {}, {});
-    });
+    Trap(name, [&] { CopyInto(ActiveCodeList(codeList), Named(name), {}, {}); });
 }
 
 void TReportDataModule::LinkDetail(

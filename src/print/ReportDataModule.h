@@ -59,6 +59,8 @@ private:
 
 // A document table of the open document; throws when the programme has none of that name.
 Dataset& ReportSourceTable(const QString& table);
+// An open code list of the static data; throws when it is missing or closed.
+Dataset& ActiveCodeList(const QString& name);
 // Visits every row of a dataset's current view; the cursor ends after the last row.
 void ForEachRow(Dataset& dataset, const std::function<void()>& visit);
 

@@ -59,6 +59,33 @@ void CreateFields(Dataset& dataset, const QStringList& fields)
     dataset.CreateDataSet();
 }
 
+// Fills target with the code list's rows plus an integer column markField that is 1 on the row
+// whose idField equals selected, else 0. Works on a copy so the shared code list keeps its cursor.
+void CopyMarkingSelected(Dataset& codeList, Dataset& target, const QString& idField, const QString& markField,
+    const QVariant& selected)
+{
+    Dataset copy;
+    copy.LoadFromPacket(codeList.SaveToPacket());
+    FieldDefs defs;
+    for (const Field* field : copy.Fields())
+        if (field->IsData())
+            defs.Add(field->FieldName(), field->DataType(), field->Size());
+    defs.Add(markField, FieldType::Integer);
+    target.Close();
+    target.FieldDefs() = defs;
+    target.CreateDataSet();
+    ForEachRow(copy, [&] {
+        QVariantList values;
+        for (const Field* field : copy.Fields())
+            if (field->IsData())
+                values << field->Value();
+        const QVariant id = copy.FieldByName(idField)->Value();
+        values << ((selected.isValid() && id.isValid() && id.toLongLong() == selected.toLongLong()) ? 1 : 0);
+        target.AppendRecord(values);
+    });
+    target.First();
+}
+
 } // namespace
 
 // --- TdmReport ---------------------------------------------------------------------------
@@ -885,64 +912,18 @@ void BuildBudgetListing(Dataset& listing, const QString& group, bool numberFromT
 TdmReport2::TdmReport2()
 {
     Trap(QStringLiteral("sdsMISTO_ZRC_PRJ"), [&] {
-        Dataset* codeList = AppState::Instance().StaticDataList().Find(QStringLiteral("MISTO_ZRC_PRJ"));
-        if (codeList == nullptr || !codeList->Active())
-            throw Error(QStringLiteral("Číselník MISTO_ZRC_PRJ není"));
+        Dataset& codeList = ActiveCodeList(QStringLiteral("MISTO_ZRC_PRJ"));
         const QVariant selected = GetDocumentValue(QStringLiteral("PROJECT.ID_MISTO_ZRC_PRJ"));
-        Dataset copy;
-        copy.LoadFromPacket(codeList->SaveToPacket());
-        Dataset& target = Named(QStringLiteral("sdsMISTO_ZRC_PRJ"));
-        FieldDefs defs;
-        for (const Field* field : copy.Fields())
-            if (field->IsData())
-                defs.Add(field->FieldName(), field->DataType(), field->Size());
-        defs.Add(QStringLiteral("PRJ_SEL"), FieldType::Integer);
-        target.Close();
-        target.FieldDefs() = defs;
-        target.CreateDataSet();
-        ForEachRow(copy, [&] {
-            QVariantList values;
-            for (const Field* field : copy.Fields())
-                if (field->IsData())
-                    values << field->Value();
-            const QVariant id = copy.FieldByName(QStringLiteral("ID_MISTO_ZRC_PRJ"))->Value();
-            values << ((selected.isValid() && id.isValid() && id.toLongLong() == selected.toLongLong()) ? 1
-                                                                                                        : 0);
-            target.AppendRecord(values);
-        });
-        target.First();
+        CopyMarkingSelected(codeList, Named(QStringLiteral("sdsMISTO_ZRC_PRJ")),
+            QStringLiteral("ID_MISTO_ZRC_PRJ"), QStringLiteral("PRJ_SEL"), selected);
     });
     Trap(QStringLiteral("sdsHOSP_PRAV_FORMY_APPLICANT"), [&] {
-        Dataset* codeList = AppState::Instance().StaticDataList().Find(QStringLiteral("HOSP_PRAV_FORMY"));
-        if (codeList == nullptr || !codeList->Active())
-            throw Error(QStringLiteral("Číselník HOSP_PRAV_FORMY není"));
+        Dataset& codeList = ActiveCodeList(QStringLiteral("HOSP_PRAV_FORMY"));
         const QVariant applicantClass
             = ReportSourceTable(QStringLiteral("SUBJECT"))
                   .Lookup(QStringLiteral("ID_SUBJECT"), 1, QStringLiteral("ID_LOCAL_AUTHORITY_CLASS"));
-        Dataset copy;
-        copy.LoadFromPacket(codeList->SaveToPacket());
-        Dataset& target = Named(QStringLiteral("sdsHOSP_PRAV_FORMY_APPLICANT"));
-        FieldDefs defs;
-        for (const Field* field : copy.Fields())
-            if (field->IsData())
-                defs.Add(field->FieldName(), field->DataType(), field->Size());
-        defs.Add(QStringLiteral("APPLICANT_SEL"), FieldType::Integer);
-        target.Close();
-        target.FieldDefs() = defs;
-        target.CreateDataSet();
-        ForEachRow(copy, [&] {
-            QVariantList values;
-            for (const Field* field : copy.Fields())
-                if (field->IsData())
-                    values << field->Value();
-            const QVariant id = copy.FieldByName(QStringLiteral("ID_HOSP_PRAV_FORMY"))->Value();
-            values << ((applicantClass.isValid() && id.isValid()
-                           && id.toLongLong() == applicantClass.toLongLong())
-                    ? 1
-                    : 0);
-            target.AppendRecord(values);
-        });
-        target.First();
+        CopyMarkingSelected(codeList, Named(QStringLiteral("sdsHOSP_PRAV_FORMY_APPLICANT")),
+            QStringLiteral("ID_HOSP_PRAV_FORMY"), QStringLiteral("APPLICANT_SEL"), applicantClass);
     });
     CreateNutsSummary();
     CopyDocument(QStringLiteral("dsVERSION"), QStringLiteral("VERSION"));

@@ -644,3 +644,65 @@ TEST_F(ReportRunner, NutsSummaryAndItsFailureMessage)
     for (const Expect& e : cases)
         EXPECT_EQ(nuts->Value(0, nuts->FieldIndex(QLatin1String(e.field))), e.value) << e.field;
 }
+
+namespace {
+
+// Gives the one-row document table an extra integer column holding `value`.
+void AddColumn(const QString& table, const QString& column, const QVariant& value)
+{
+    Dataset* d = AppState::Instance().DocumentDataList().Find(table);
+    QVariantList row;
+    for (int i = 0; i < d->FieldCount(); ++i)
+        row << d->RecordValue(0, i);
+    row << value;
+    d->Close();
+    d->FieldDefs().Add(column, FieldType::Integer);
+    d->CreateDataSet();
+    d->AppendRecord(row);
+}
+
+} // namespace
+
+TEST_F(ReportRunner, CodeListCopiesMarkTheDocumentsChoice)
+{
+    AddColumn(QStringLiteral("PROJECT"), QStringLiteral("ID_MISTO_ZRC_PRJ"), 2);
+    AddColumn(QStringLiteral("SUBJECT"), QStringLiteral("ID_LOCAL_AUTHORITY_CLASS"), 7);
+    {
+        // Without the code lists the datasets stay empty and nobody is asked anything.
+        ScriptedPrompts prompts;
+        prompts.AnswerButton(PromptButton::Ok);
+        ScopedPrompts scope(prompts);
+        TReport report;
+        report.Create({}, true, -1);
+        for (const char* name : { "sdsMISTO_ZRC_PRJ", "sdsHOSP_PRAV_FORMY_APPLICANT" })
+            EXPECT_EQ(report.Engine().FindDataSource(QLatin1String(name))->RowCount(), 0) << name;
+    }
+    TNaxClientDatasetList& staticData = AppState::Instance().StaticDataList();
+    AddTable(QStringLiteral("MISTO_ZRC_PRJ"), { "ID_MISTO_ZRC_PRJ:i", "NAZEV:s" },
+        { { 1, "Praha" }, { 2, "Brno" }, { QVariant(), "Neurčeno" } }, staticData);
+    AddTable(QStringLiteral("HOSP_PRAV_FORMY"), { "ID_HOSP_PRAV_FORMY:i", "NAZEV:s" },
+        { { 7, "Obec" }, { 8, "Svazek obcí" } }, staticData);
+    TReport report;
+    report.Create({}, true, -1);
+
+    const struct {
+        const char* dataset;
+        const char* mark;
+        std::vector<std::pair<QString, int>> rows;
+    } cases[] = {
+        { "sdsMISTO_ZRC_PRJ", "PRJ_SEL", { { "Praha", 0 }, { "Brno", 1 }, { "Neurčeno", 0 } } },
+        { "sdsHOSP_PRAV_FORMY_APPLICANT", "APPLICANT_SEL", { { "Obec", 1 }, { "Svazek obcí", 0 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        const TReportDataSource* copy = report.Engine().FindDataSource(QLatin1String(c.dataset));
+        ASSERT_EQ(copy->RowCount(), int(c.rows.size()));
+        for (int row = 0; row < copy->RowCount(); ++row) {
+            EXPECT_EQ(
+                copy->Value(row, copy->FieldIndex(QStringLiteral("NAZEV"))).toString(), c.rows[row].first);
+            EXPECT_EQ(copy->Value(row, copy->FieldIndex(QLatin1String(c.mark))).toInt(), c.rows[row].second);
+        }
+    }
+    // The shared code list is copied, not reshaped.
+    EXPECT_EQ(staticData.Find(QStringLiteral("MISTO_ZRC_PRJ"))->FieldCount(), 2);
+}
