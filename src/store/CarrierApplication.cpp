@@ -17,6 +17,7 @@
 #include "store/FinalSave.h"
 #include "store/ProgrammeConfigurationLoader.h"
 #include "store/TNaxClientDatasetList.h"
+#include "store/WholeFile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -66,17 +67,6 @@ QByteArray ReadLimited(const QString& path, qint64 limit)
     if (bytes.size() > limit)
         throw Error(QStringLiteral("Soubor je příliš velký, nosná žádost může mít nejvýše %1 MiB.")
                         .arg(limit / (1024 * 1024)));
-    return bytes;
-}
-
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
     return bytes;
 }
 

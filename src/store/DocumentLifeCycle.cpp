@@ -14,6 +14,7 @@
 #include "store/DocumentRegister.h"
 #include "store/ProgrammeConfigurationLoader.h"
 #include "store/TNaxClientDatasetList.h"
+#include "store/WholeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -44,17 +45,6 @@ QString ErrorText(const std::exception& error)
     if (const auto* own = dynamic_cast<const Error*>(&error))
         return own->Message();
     return QString::fromLocal8Bit(error.what());
-}
-
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
-    return bytes;
 }
 
 // Loads one container from `bytes` at `offset` into a scratch list first, so that a damaged
