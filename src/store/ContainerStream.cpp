@@ -3,6 +3,7 @@
 #include "store/ObjectStreamError.h"
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectStreamWriter.h"
+#include "store/ZlibCodec.h"
 
 namespace dotarix {
 
@@ -67,6 +68,25 @@ bool IsValidIdentifier(const QString& name)
             return false;
     }
     return true;
+}
+
+PackedEntry ReadPackedEntry(ObjectStreamReader& reader)
+{
+    PackedEntry entry;
+    entry.Name = reader.ReadString();
+    // Tag 19 only appears for entries beyond 2 GiB, which the writer can produce.
+    entry.Size = reader.ReadInt64();
+    if (reader.ReadValueTag() != ValueTag::Binary)
+        throw ObjectStreamError::InvalidPropertyValue();
+    entry.Packed = reader.ReadBytes(reader.ReadBinaryLength());
+    return entry;
+}
+
+void WritePackedEntry(ObjectStreamWriter& writer, const QString& name, const QByteArray& content, int level)
+{
+    writer.WriteString(name);
+    writer.WriteInteger(content.size());
+    writer.WriteBinary(ZlibCompress(content, level));
 }
 
 } // namespace dotarix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,18 @@ void ReadContainerStream(QIODevice* device, const QString& listProperty, Contain
 void WriteContainerStream(QIODevice* device, const QString& className, const QString& listProperty,
     const ContainerStreamInfo& info, bool hasEntries,
     const std::function<void(ObjectStreamWriter&)>& writeEntries);
+
+// One list entry as stored: the name, the unpacked size and the zlib-packed bytes.
+struct PackedEntry {
+    QString Name;
+    qint64 Size = 0;
+    QByteArray Packed;
+};
+
+// Reads one entry; the packed bytes are not unpacked, so the caller can check the name first.
+PackedEntry ReadPackedEntry(ObjectStreamReader& reader);
+// Writes one entry, packing `content` at the given zlib level.
+void WritePackedEntry(ObjectStreamWriter& writer, const QString& name, const QByteArray& content, int level);
 
 // An entry name as the toolkit accepts component names: a letter or underscore, then
 // letters, digits and underscores (ASCII).

@@ -73,15 +73,10 @@ void TNaxClientDatasetList::ReadDatasets(ObjectStreamReader& reader)
         throw ObjectStreamError::InvalidPropertyValue();
     Clear();
     while (!reader.EndOfList()) {
-        const QString name = reader.ReadString();
-        // Tag 19 only appears for entries beyond 2 GiB, which the writer can produce.
-        const qint64 size = reader.ReadInt64();
-        if (reader.ReadValueTag() != ValueTag::Binary)
-            throw ObjectStreamError::InvalidPropertyValue();
-        const QByteArray compressed = reader.ReadBytes(reader.ReadBinaryLength());
-        CheckNewName(name);
-        const QByteArray packet = ZlibDecompress(compressed, size);
-        Dataset* dataset = Add(name);
+        const PackedEntry entry = ReadPackedEntry(reader);
+        CheckNewName(entry.Name);
+        const QByteArray packet = ZlibDecompress(entry.Packed, entry.Size);
+        Dataset* dataset = Add(entry.Name);
         try {
             dataset->LoadFromPacket(packet);
         } catch (...) {
@@ -119,10 +114,7 @@ void TNaxClientDatasetList::SaveToStream(QIODevice* device, bool highCompression
     WriteContainerStream(device, QStringLiteral("TNaxClientDatasetList"), QStringLiteral("Datasets"), info,
         !entries_.empty(), [this, level](ObjectStreamWriter& writer) {
             for (const Entry& entry : entries_) {
-                const QByteArray packet = entry.dataset->SaveToPacket();
-                writer.WriteString(entry.name);
-                writer.WriteInteger(packet.size());
-                writer.WriteBinary(ZlibCompress(packet, level));
+                WritePackedEntry(writer, entry.name, entry.dataset->SaveToPacket(), level);
             }
         });
 }

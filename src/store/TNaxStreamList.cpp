@@ -123,13 +123,8 @@ void TNaxStreamList::LoadFromStream(QIODevice* device)
             throw ObjectStreamError::InvalidPropertyValue();
         Clear();
         while (!reader.EndOfList()) {
-            const QString name = reader.ReadString();
-            // Tag 19 only appears for entries beyond 2 GiB, which the writer can produce.
-            const qint64 size = reader.ReadInt64();
-            if (reader.ReadValueTag() != ValueTag::Binary)
-                throw ObjectStreamError::InvalidPropertyValue();
-            const QByteArray compressed = reader.ReadBytes(reader.ReadBinaryLength());
-            AddFrom(name, ZlibDecompress(compressed, size));
+            const PackedEntry entry = ReadPackedEntry(reader);
+            AddFrom(entry.Name, ZlibDecompress(entry.Packed, entry.Size));
         }
     });
     setObjectName(info.ObjectName);
@@ -150,10 +145,7 @@ void TNaxStreamList::SaveToStream(QIODevice* device)
     WriteContainerStream(device, StreamClassName(), QStringLiteral("Streams"), info, !entries_.empty(),
         [this](ObjectStreamWriter& writer) {
             for (const Entry& entry : entries_) {
-                const QByteArray content = ReadWhole(entry.stream.get());
-                writer.WriteString(entry.name);
-                writer.WriteInteger(content.size());
-                writer.WriteBinary(ZlibCompress(content, 9));
+                WritePackedEntry(writer, entry.name, ReadWhole(entry.stream.get()), 9);
             }
         });
 }
