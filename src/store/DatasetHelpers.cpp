@@ -30,6 +30,19 @@ void CopyValues(const Dataset& source, Dataset& target, int count)
         target.FieldAt(i)->SetValue(source.FieldAt(i)->Value());
 }
 
+// A record that fails to post is cancelled, so the target is never left half-appended.
+void AppendCopy(const Dataset& source, Dataset& target, int count)
+{
+    target.Append();
+    try {
+        CopyValues(source, target, count);
+        target.Post();
+    } catch (...) {
+        target.Cancel();
+        throw;
+    }
+}
+
 int CommonFieldCount(const Dataset& source, const Dataset& target)
 {
     return std::min(source.FieldCount(), target.FieldCount());
@@ -76,14 +89,7 @@ void AppendRecords(Dataset& source, Dataset& target, int count)
                                .arg(target.FieldCount()));
     int copied = 0;
     while (!source.Eof()) {
-        target.Append();
-        try {
-            CopyValues(source, target, count);
-            target.Post();
-        } catch (...) {
-            target.Cancel();
-            throw;
-        }
+        AppendCopy(source, target, count);
         source.Next();
         if (++copied % kEventsEvery == 0)
             ProcessPendingEvents();
@@ -99,14 +105,7 @@ void MoveAllRecords(Dataset& source, Dataset& target)
     source.First();
     const int records = source.RecordCount();
     for (int i = 0; i < records; ++i) {
-        target.Append();
-        try {
-            CopyValues(source, target, count);
-            target.Post();
-        } catch (...) {
-            target.Cancel();
-            throw;
-        }
+        AppendCopy(source, target, count);
         source.Delete();
         if ((i + 1) % kEventsEvery == 0)
             ProcessPendingEvents();
