@@ -1,6 +1,7 @@
 #include "controls/Nax2DateEdit.h"
 
 #include "controls/ChangeNotification.h"
+#include "controls/LocaleSeparators.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Prompts.h"
 
@@ -12,16 +13,6 @@
 namespace dotarix {
 
 namespace {
-
-QString DateSeparator()
-{
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar c : format) {
-        if (!c.isLetter())
-            return QString(c);
-    }
-    return QStringLiteral(".");
-}
 
 struct DateParts {
     QString day;

@@ -1,6 +1,7 @@
 #include "controls/NaxMaskEdit.h"
 
 #include "controls/ControlSettings.h"
+#include "controls/LocaleSeparators.h"
 #include "platform/Prompts.h"
 
 #include <QFocusEvent>
@@ -13,26 +14,6 @@
 namespace dotarix {
 
 namespace {
-
-QString DateSeparator()
-{
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar c : format) {
-        if (!c.isLetter())
-            return QString(c);
-    }
-    return QStringLiteral(".");
-}
-
-QString TimeSeparator()
-{
-    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    for (QChar c : format) {
-        if (!c.isLetter())
-            return QString(c);
-    }
-    return QStringLiteral(":");
-}
 
 QString QtLiteral(QChar c)
 {
