@@ -7,11 +7,12 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace dotarix;
 using dotarix::test::Hex;
+using dotarix::test::Le32;
 using dotarix::test::Printable;
+using dotarix::test::ReferenceCompress;
 using dotarix::test::Short;
 
 namespace {
@@ -31,24 +32,6 @@ void Load(TNaxStreamList& list, const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     list.LoadFromStream(&buffer);
-}
-
-QByteArray ReferenceCompress(const QByteArray& data, int level)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    QByteArray out(static_cast<qsizetype>(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-        static_cast<uLong>(data.size()), level);
-    out.resize(static_cast<qsizetype>(size));
-    return out;
-}
-
-QByteArray Le32(qint64 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
 }
 
 QString LoadError(const QByteArray& bytes)
