@@ -1,3 +1,4 @@
+#include "../support/FileBytes.h"
 #include "ShellTestSupport.h"
 
 #include "engines/dataset/Dataset.h"
@@ -21,19 +22,6 @@ using namespace dotarix;
 using namespace dotarix::test;
 
 namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The log in the order of its keys, as (operation, value) pairs.
 QList<std::pair<QString, QString>> LogEntries()

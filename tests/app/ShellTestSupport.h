@@ -1,45 +1,16 @@
 #pragma once
 
+#include "../support/TemporaryHome.h"
 #include "platform/PromptsScripted.h"
 #include "store/AppState.h"
 #include "store/DocumentView.h"
 #include "store/ProgrammeConfigurationLoader.h"
 
-#include <QByteArray>
-#include <QDir>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include <optional>
 
 namespace dotarix::test {
-
-// Points the personal documents folder into a temporary home for the life of the object.
-class TemporaryHome {
-public:
-    TemporaryHome()
-        : oldHome_(qgetenv("HOME"))
-        , oldConfig_(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("HOME", dir_.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir_.path() + QStringLiteral("/.config")).toUtf8());
-        QDir(dir_.path()).mkpath(QStringLiteral("Documents"));
-    }
-    ~TemporaryHome()
-    {
-        qputenv("HOME", oldHome_);
-        if (oldConfig_.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig_);
-    }
-    QString Path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray oldHome_;
-    QByteArray oldConfig_;
-};
 
 inline QString InstallationFolder()
 {

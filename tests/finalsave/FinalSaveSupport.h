@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/FileBytes.h"
+#include "../support/TemporaryHome.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/PromptsScripted.h"
@@ -11,33 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
 
 namespace dotarix::test {
-
-// Points the personal documents folder into a temporary home for the life of the object.
-class TemporaryHome {
-public:
-    TemporaryHome()
-        : oldHome_(qgetenv("HOME"))
-    {
-        qputenv("HOME", dir_.path().toUtf8());
-        QDir(dir_.path()).mkpath(QStringLiteral("Documents"));
-    }
-    ~TemporaryHome() { qputenv("HOME", oldHome_); }
-    QString Path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray oldHome_;
-};
 
 inline QString InstallationFolder()
 {
@@ -86,19 +67,6 @@ public:
     QMap<int, QString> status;
     QMap<DocumentCommand, bool> commands;
 };
-
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // The log's operations in the order of their keys.
 inline QStringList LogOperations()
