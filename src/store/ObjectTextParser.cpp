@@ -4,9 +4,9 @@
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectStreamWriter.h"
 #include "store/ObjectTextLexer.h"
+#include "store/Utf8Text.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -336,24 +336,10 @@ ObjectNode ReadObjectTextFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ObjectTextError(path, 0, 0, QStringLiteral("soubor nelze otevřít: %1").arg(file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        // Point at the first line that does not decode.
-        int line = 1;
-        for (const QByteArray& lineBytes : bytes.split('\n')) {
-            QStringDecoder probe(QStringDecoder::Utf8);
-            const QString decoded = probe.decode(lineBytes);
-            if (probe.hasError())
-                break;
-            ++line;
-        }
-        throw ObjectTextError(path, line, 1, QStringLiteral("text není v kódování UTF-8"));
-    }
-    return ParseObjectText(text, path);
+    const Utf8Text decoded = DecodeUtf8Text(file.readAll());
+    if (decoded.BadLine > 0)
+        throw ObjectTextError(path, decoded.BadLine, 1, QStringLiteral("text není v kódování UTF-8"));
+    return ParseObjectText(decoded.Text, path);
 }
 
 QByteArray ObjectTextToBinary(const QString& text, const QString& fileName)

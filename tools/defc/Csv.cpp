@@ -1,9 +1,11 @@
 #include "defc/Csv.h"
 
 #include "defc/DefcError.h"
+#include "store/Utf8Text.h"
 
 #include <QFile>
-#include <QStringDecoder>
+
+#include <utility>
 
 namespace dotarix::defc {
 
@@ -88,23 +90,10 @@ QString ReadUtf8File(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DefcError(path, 0, QStringLiteral("soubor nelze otevřít: %1").arg(file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        int line = 1;
-        for (const QByteArray& lineBytes : bytes.split('\n')) {
-            QStringDecoder probe(QStringDecoder::Utf8);
-            const QString decoded = probe.decode(lineBytes);
-            if (probe.hasError())
-                break;
-            ++line;
-        }
-        throw DefcError(path, line, QStringLiteral("text není v kódování UTF-8"));
-    }
-    return text;
+    Utf8Text decoded = DecodeUtf8Text(file.readAll());
+    if (decoded.BadLine > 0)
+        throw DefcError(path, decoded.BadLine, QStringLiteral("text není v kódování UTF-8"));
+    return std::move(decoded.Text);
 }
 
 QString CsvQuote(const QString& text)
