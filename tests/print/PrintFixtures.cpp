@@ -1,7 +1,6 @@
 #include "PrintFixtures.h"
 
 #include "engines/report/ReportObjects.h"
-#include "print/TtfInfo.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -11,29 +10,6 @@
 #include <QTemporaryFile>
 
 namespace dotarix::test {
-
-QString FontyFolder()
-{
-    return QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty");
-}
-
-QString ReportFamily()
-{
-    TNaxTtfInfo info;
-    info.SetFileName(FontyFolder() + QStringLiteral("/arialcopy.ttf"));
-    return info.FamilyName();
-}
-
-const TNaxFontTable& ReportFontTable()
-{
-    static const TNaxFontTable table = [] {
-        TNaxFontTable t;
-        t.Build({ FontyFolder() });
-        t.substituteFamily = ReportFamily();
-        return t;
-    }();
-    return table;
-}
 
 void ConfigureFilter(TNaxPDFFilter& filter)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/ShippedReportFonts.h"
 #include "engines/report/PreparedReport.h"
 #include "print/FontTable.h"
 #include "print/PdfFilter.h"
@@ -9,14 +10,6 @@
 #include <QStringList>
 
 namespace dotarix::test {
-
-// The report font files as the installation ships them.
-QString FontyFolder();
-
-// A font table of the report fonts only, with their family as the substitute, so that
-// measurements do not depend on the fonts installed on the machine.
-const TNaxFontTable& ReportFontTable();
-QString ReportFamily();
 
 // A PDF filter set up as the report runner sets it, with a fixed creation time.
 void ConfigureFilter(TNaxPDFFilter& filter);

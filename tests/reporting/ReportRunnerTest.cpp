@@ -1,3 +1,4 @@
+#include "../support/ShippedReportFonts.h"
 #include "ReportingFixtures.h"
 
 #include "engines/dataset/DataSource.h"
@@ -10,7 +11,6 @@
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
 #include "print/TReport.h"
-#include "print/TtfInfo.h"
 #include "store/AppState.h"
 
 #include <QDate>
@@ -28,7 +28,6 @@ using namespace dotarix;
 
 namespace {
 
-const QString FontyFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/fonty");
 const QString ReportsFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports");
 
 // Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean, m memo.
@@ -118,24 +117,6 @@ void FillDocument()
             { 4, QVariant(), 2.0, 1, "Soupiska faktur", 4, QVariant() } });
 }
 
-QString Family()
-{
-    TNaxTtfInfo info;
-    info.SetFileName(FontyFolder + QStringLiteral("/arialcopy.ttf"));
-    return info.FamilyName();
-}
-
-const TNaxFontTable& FontyTable()
-{
-    static const TNaxFontTable table = [] {
-        TNaxFontTable t;
-        t.Build({ FontyFolder });
-        t.substituteFamily = Family();
-        return t;
-    }();
-    return table;
-}
-
 bool Tool(const QString& name)
 {
     return !QStandardPaths::findExecutable(name).isEmpty();
@@ -157,7 +138,7 @@ protected:
     void SetUp() override
     {
         FillDocument();
-        SetReportFontFolder(FontyFolder);
+        SetReportFontFolder(test::FontyFolder());
     }
     void TearDown() override
     {
@@ -167,7 +148,7 @@ protected:
 
     static void Configure(TReport& report)
     {
-        report.PdfFilter().SetFontTable(&FontyTable());
+        report.PdfFilter().SetFontTable(&test::ReportFontTable());
         report.PdfFilter().SetScreenDpi(96);
     }
 
@@ -208,8 +189,9 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     EXPECT_TRUE(pdf.startsWith("%PDF-1.3"));
     EXPECT_TRUE(pdf.contains("/Creator (Dotarix)"));
     // Every text is in the report family: the regular and the bold file, each embedded once.
-    EXPECT_TRUE(pdf.contains("/BaseFont /" + FontKey(Family(), false, false).toLatin1() + "\r\n"));
-    EXPECT_TRUE(pdf.contains("/BaseFont /" + FontKey(Family(), true, false).toLatin1() + "\r\n"));
+    EXPECT_TRUE(
+        pdf.contains("/BaseFont /" + FontKey(test::ReportFamily(), false, false).toLatin1() + "\r\n"));
+    EXPECT_TRUE(pdf.contains("/BaseFont /" + FontKey(test::ReportFamily(), true, false).toLatin1() + "\r\n"));
     EXPECT_EQ(pdf.count("/Subtype /TrueType"), 2);
     EXPECT_EQ(pdf.count("/FontFile2 "), 2);
     if (!Tool(QStringLiteral("qpdf")) || !Tool(QStringLiteral("pdftotext"))
@@ -277,7 +259,7 @@ TEST_F(ReportRunner, PaymentFormShowsTheCurrentPaymentApplicationOnly)
 TEST_F(ReportRunner, ReportFontsReplaceTheTemplateFontsOnlyWhenBothFilesExist)
 {
     QTemporaryDir regularOnly;
-    ASSERT_TRUE(QFile::copy(FontyFolder + QStringLiteral("/arialcopy.ttf"),
+    ASSERT_TRUE(QFile::copy(test::FontyFolder() + QStringLiteral("/arialcopy.ttf"),
         regularOnly.filePath(QStringLiteral("arialcopy.ttf"))));
     const QString templatePath = dir_.filePath(QStringLiteral("fonts.rtp"));
     {
@@ -293,11 +275,11 @@ TEST_F(ReportRunner, ReportFontsReplaceTheTemplateFontsOnlyWhenBothFilesExist)
         bool registered;
         QStringList fonts;
     };
-    const QString family = Family();
+    const QString family = test::ReportFamily();
     ASSERT_FALSE(family.isEmpty());
     const Case cases[] = {
         { regularOnly.path(), false, { "Times New Roman/1/1", "Courier New/1/" } },
-        { FontyFolder, true, { family + QStringLiteral("/238/") } },
+        { test::FontyFolder(), true, { family + QStringLiteral("/238/") } },
     };
     for (const Case& c : cases) {
         SetReportFontFolder(c.folder);
