@@ -245,16 +245,10 @@ qint64 ObjectStreamReader::ReadInteger()
     switch (static_cast<ValueTag>(tag)) {
     case ValueTag::Int8:
         return static_cast<qint8>(ReadByte());
-    case ValueTag::Int16: {
-        uchar raw[2];
-        ReadRaw(reinterpret_cast<char*>(raw), 2);
-        return qFromLittleEndian<qint16>(raw);
-    }
-    case ValueTag::Int32: {
-        uchar raw[4];
-        ReadRaw(reinterpret_cast<char*>(raw), 4);
-        return qFromLittleEndian<qint32>(raw);
-    }
+    case ValueTag::Int16:
+        return ReadLittleEndian<qint16>();
+    case ValueTag::Int32:
+        return ReadLittleEndian<qint32>();
     default:
         throw ObjectStreamError::InvalidPropertyValue();
     }
@@ -265,9 +259,7 @@ qint64 ObjectStreamReader::ReadInt64()
     if (PeekByte() != static_cast<quint8>(ValueTag::Int64))
         return ReadInteger();
     ReadByte();
-    uchar raw[8];
-    ReadRaw(reinterpret_cast<char*>(raw), 8);
-    return qFromLittleEndian<qint64>(raw);
+    return ReadLittleEndian<qint64>();
 }
 
 QString ObjectStreamReader::ReadString()
@@ -311,9 +303,7 @@ long double ObjectStreamReader::ReadFloat()
 
 qint64 ObjectStreamReader::ReadBinaryLength()
 {
-    uchar raw[4];
-    ReadRaw(reinterpret_cast<char*>(raw), 4);
-    const qint64 length = qFromLittleEndian<quint32>(raw);
+    const qint64 length = ReadLittleEndian<quint32>();
     CheckAvailable(length);
     return length;
 }
@@ -351,21 +341,12 @@ PropertyValue ObjectStreamReader::ReadValueOfTag(ValueTag tag)
         const qint64 value = static_cast<qint8>(ReadByte());
         return PropertyValue::IntegerWithTag(value, tag);
     }
-    case ValueTag::Int16: {
-        uchar raw[2];
-        ReadRaw(reinterpret_cast<char*>(raw), 2);
-        return PropertyValue::IntegerWithTag(qFromLittleEndian<qint16>(raw), tag);
-    }
-    case ValueTag::Int32: {
-        uchar raw[4];
-        ReadRaw(reinterpret_cast<char*>(raw), 4);
-        return PropertyValue::IntegerWithTag(qFromLittleEndian<qint32>(raw), tag);
-    }
-    case ValueTag::Int64: {
-        uchar raw[8];
-        ReadRaw(reinterpret_cast<char*>(raw), 8);
-        return PropertyValue::IntegerWithTag(qFromLittleEndian<qint64>(raw), tag);
-    }
+    case ValueTag::Int16:
+        return PropertyValue::IntegerWithTag(ReadLittleEndian<qint16>(), tag);
+    case ValueTag::Int32:
+        return PropertyValue::IntegerWithTag(ReadLittleEndian<qint32>(), tag);
+    case ValueTag::Int64:
+        return PropertyValue::IntegerWithTag(ReadLittleEndian<qint64>(), tag);
     case ValueTag::Extended: {
         uchar raw[10];
         ReadRaw(reinterpret_cast<char*>(raw), 10);
@@ -377,15 +358,11 @@ PropertyValue ObjectStreamReader::ReadValueOfTag(ValueTag tag)
         return tag == ValueTag::Ident ? PropertyValue::Ident(text) : PropertyValue::String(text);
     }
     case ValueTag::LString: {
-        uchar raw[4];
-        ReadRaw(reinterpret_cast<char*>(raw), 4);
-        const qint64 length = qFromLittleEndian<quint32>(raw);
+        const qint64 length = ReadLittleEndian<quint32>();
         return PropertyValue::StringWithTag(FromWindows1250(ReadBytes(length)), tag);
     }
     case ValueTag::WString: {
-        uchar raw[4];
-        ReadRaw(reinterpret_cast<char*>(raw), 4);
-        const qint64 units = qFromLittleEndian<quint32>(raw);
+        const qint64 units = ReadLittleEndian<quint32>();
         const QByteArray bytes = ReadBytes(units * 2);
         QString text(units, Qt::Uninitialized);
         for (qint64 i = 0; i < units; ++i)
@@ -393,9 +370,7 @@ PropertyValue ObjectStreamReader::ReadValueOfTag(ValueTag tag)
         return PropertyValue::WideString(text);
     }
     case ValueTag::Utf8String: {
-        uchar raw[4];
-        ReadRaw(reinterpret_cast<char*>(raw), 4);
-        const qint64 length = qFromLittleEndian<quint32>(raw);
+        const qint64 length = ReadLittleEndian<quint32>();
         return PropertyValue::Utf8String(QString::fromUtf8(ReadBytes(length)));
     }
     case ValueTag::False:
@@ -432,22 +407,15 @@ PropertyValue ObjectStreamReader::ReadValueOfTag(ValueTag tag)
         return PropertyValue::Collection(items);
     }
     case ValueTag::Single: {
-        uchar raw[4];
-        ReadRaw(reinterpret_cast<char*>(raw), 4);
-        const quint32 bits = qFromLittleEndian<quint32>(raw);
+        const quint32 bits = ReadLittleEndian<quint32>();
         float value;
         std::memcpy(&value, &bits, sizeof value);
         return PropertyValue::Single(value);
     }
-    case ValueTag::Currency: {
-        uchar raw[8];
-        ReadRaw(reinterpret_cast<char*>(raw), 8);
-        return PropertyValue::Currency(qFromLittleEndian<qint64>(raw));
-    }
+    case ValueTag::Currency:
+        return PropertyValue::Currency(ReadLittleEndian<qint64>());
     case ValueTag::Date: {
-        uchar raw[8];
-        ReadRaw(reinterpret_cast<char*>(raw), 8);
-        const quint64 bits = qFromLittleEndian<quint64>(raw);
+        const quint64 bits = ReadLittleEndian<quint64>();
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return PropertyValue::Date(value);

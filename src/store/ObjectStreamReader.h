@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 class QIODevice;
 
@@ -75,6 +76,12 @@ public:
 private:
     PropertyValue ReadValueOfTag(ValueTag tag);
     void ReadRaw(char* target, qint64 count);
+    template <typename T> T ReadLittleEndian()
+    {
+        uchar raw[sizeof(T)];
+        ReadRaw(reinterpret_cast<char*>(raw), sizeof(T));
+        return qFromLittleEndian<T>(raw);
+    }
     bool FillBuffer();
     void CheckAvailable(qint64 count) const;
     quint8 PeekByte();
