@@ -8,8 +8,7 @@ namespace dotarix {
 
 void ShowGeneralError(const std::exception& error)
 {
-    const auto* own = dynamic_cast<const Error*>(&error);
-    const QString text = own ? own->Message() : QString::fromLocal8Bit(error.what());
+    const QString text = ErrorMessage(error);
     QString caption = AppState::Instance().Configuration().AppName;
     if (caption.isEmpty())
         caption = QStringLiteral("Dotarix");

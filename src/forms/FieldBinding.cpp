@@ -93,8 +93,7 @@ void LoadControl(TDotarixForm& form, QWidget* control)
             control->setProperty("ExtendedProperties", lines);
         }
     } catch (const std::exception& error) {
-        const auto* ours = dynamic_cast<const Error*>(&error);
-        form.AppendLoadError(ours ? ours->Message() : QString::fromLocal8Bit(error.what()));
+        form.AppendLoadError(ErrorMessage(error));
     }
 }
 

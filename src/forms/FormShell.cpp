@@ -32,8 +32,7 @@ void ShowWarningDialog(const QString& caption, const QString& text, const QStrin
 
 void ReportError(const std::exception& error)
 {
-    const auto* ours = dynamic_cast<const Error*>(&error);
-    const QString message = ours ? ours->Message() : QString::fromLocal8Bit(error.what());
+    const QString message = ErrorMessage(error);
     if (FormShell().showError) {
         FormShell().showError(message);
         return;

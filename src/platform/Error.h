@@ -22,4 +22,12 @@ private:
     QString message_;
 };
 
+// The text to show for any exception: our own message, or what() of a foreign one.
+inline QString ErrorMessage(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Error*>(&error))
+        return own->Message();
+    return QString::fromLocal8Bit(error.what());
+}
+
 } // namespace dotarix

@@ -44,9 +44,9 @@ void CreateFields(Dataset& dataset, const QStringList& fields)
 {
     dataset.Close();
     dataset.FieldDefs().Clear();
-    for (const QString& spec : fields) {
-        const QString name = spec.section(QLatin1Char(':'), 0, 0);
-        const QString type = spec.section(QLatin1Char(':'), 1, 1);
+    for (const QString& column : fields) {
+        const QString name = column.section(QLatin1Char(':'), 0, 0);
+        const QString type = column.section(QLatin1Char(':'), 1, 1);
         if (type == QLatin1String("i"))
             dataset.FieldDefs().Add(name, FieldType::Integer);
         else if (type == QLatin1String("f"))
@@ -948,8 +948,7 @@ void TdmReport2::CreateNutsSummary()
         Named(QStringLiteral("sdsTEMP_NUTS")).Close();
         if (Prompts* prompts = Prompts::CurrentOrNull()) {
             const QString caption = Config().AppName.isEmpty() ? QStringLiteral("Dotarix") : Config().AppName;
-            const auto* known = dynamic_cast<const Error*>(&error);
-            prompts->ErrorBox(caption, known ? known->Message() : QString::fromLocal8Bit(error.what()));
+            prompts->ErrorBox(caption, ErrorMessage(error));
         }
     }
 }

@@ -44,12 +44,6 @@ template <typename Step> void Optional(Step&& step)
     }
 }
 
-QString ErrorText(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Error*>(&error))
-        return own->Message();
-    return QString::fromLocal8Bit(error.what());
-}
 
 // Never reads more than the limit, also from a file that grows while it is read.
 QByteArray ReadLimited(const QString& path, qint64 limit)
@@ -196,7 +190,7 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
         text = CarrierText(ReadLimited(path, kMaxCarrierFileSize));
     } catch (const std::exception& error) {
         prompts.ErrorBox(errorCaption,
-            QStringLiteral("Otevření souboru se nezdařilo z důvodu chyby:\r\n") + ErrorText(error));
+            QStringLiteral("Otevření souboru se nezdařilo z důvodu chyby:\r\n") + ErrorMessage(error));
         return result;
     }
     if (!HasCarrierStructure(text)) {
@@ -258,7 +252,7 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
             return result;
         }
     } catch (const std::exception& error) {
-        prompts.ErrorBox(errorCaption, ErrorText(error));
+        prompts.ErrorBox(errorCaption, ErrorMessage(error));
         return result;
     }
 

@@ -40,12 +40,6 @@ ProgrammeConfiguration& Config()
     return AppState::Instance().Configuration();
 }
 
-QString ErrorText(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Error*>(&error))
-        return own->Message();
-    return QString::fromLocal8Bit(error.what());
-}
 
 // Loads one container from `bytes` at `offset` into a scratch list first, so that a damaged
 // stream leaves the process-wide list as it was. Returns the offset after the stream.
@@ -331,7 +325,7 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
             readOnly_ = previousReadOnly;
         }
         const PromptButton answer = Prompts::Current().MessageBox(QStringLiteral("Žádost nelze otevřít"),
-            QStringLiteral("Žádost se nepodařilo otevřít, soubor je zřejmě poškozen:\r\n") + ErrorText(error)
+            QStringLiteral("Žádost se nepodařilo otevřít, soubor je zřejmě poškozen:\r\n") + ErrorMessage(error)
                 + QStringLiteral("\r\n\r\nChcete otevřít poslední funkční záložní kopii této žádosti? "
                                  "(doporučeno)"),
             PromptIcon::Error, PromptButton::Yes | PromptButton::No, PromptButton::Yes);
@@ -422,7 +416,7 @@ bool DocumentLifeCycle::SaveDocument(const QString& path, bool skipCommit)
                 view_.SaveFormData();
             } catch (const std::exception& error) {
                 prompts.ErrorBox(QStringLiteral("Interní uložení žádosti se nezdařilo"),
-                    QStringLiteral("Interní uložení žádosti se nezdařilo z důvodu chyby: ") + ErrorText(error)
+                    QStringLiteral("Interní uložení žádosti se nezdařilo z důvodu chyby: ") + ErrorMessage(error)
                         + QStringLiteral("\r\n\r\nZkuste prosím žádost uložit do jiného souboru (funkcí "
                                          "Soubor\\Uložit jako)."));
                 view_.SetProgress(-1);
@@ -440,7 +434,7 @@ bool DocumentLifeCycle::SaveDocument(const QString& path, bool skipCommit)
             view_.SetProgress(-1);
         } catch (const std::exception& error) {
             prompts.ErrorBox(QStringLiteral("Uložení žádosti se nezdařilo"),
-                QStringLiteral("Uložení žádosti se nezdařilo z důvodu chyby: ") + ErrorText(error)
+                QStringLiteral("Uložení žádosti se nezdařilo z důvodu chyby: ") + ErrorMessage(error)
                     + QStringLiteral("\r\n\r\nOvěřte prosím, zda je na disku dostatek volného místa a zda "
                                      "máte nastavena práva potřebná pro zápis, případně zkuste žádost uložit "
                                      "do jiného souboru (funkcí Soubor\\Uložit jako)."));

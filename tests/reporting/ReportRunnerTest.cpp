@@ -35,9 +35,9 @@ void AddTable(const QString& name, const QStringList& fields, const std::vector<
     TNaxClientDatasetList& list = AppState::Instance().DocumentDataList())
 {
     Dataset* table = list.Add(name);
-    for (const QString& spec : fields) {
-        const QString type = spec.section(QLatin1Char(':'), 1, 1);
-        const QString field = spec.section(QLatin1Char(':'), 0, 0);
+    for (const QString& column : fields) {
+        const QString type = column.section(QLatin1Char(':'), 1, 1);
+        const QString field = column.section(QLatin1Char(':'), 0, 0);
         if (type == QLatin1String("i"))
             table->FieldDefs().Add(field, FieldType::Integer);
         else if (type == QLatin1String("f"))

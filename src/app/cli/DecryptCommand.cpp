@@ -34,8 +34,7 @@ int DecryptCommand::Execute(const QStringList& arguments, CliContext& context)
         context.Out.flush();
         return 0;
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Error*>(&error);
-        context.Err << OneLine(own ? own->Message() : QString::fromLocal8Bit(error.what())) << '\n';
+        context.Err << OneLine(ErrorMessage(error)) << '\n';
         return 1;
     }
 }

@@ -149,8 +149,7 @@ int FinalSaveCommand::Execute(const QStringList& arguments, CliContext& context)
             return fail(QStringLiteral("Finální uložení žádosti se nezdařilo."));
         }
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Error*>(&error);
-        messages.append(own ? own->Message() : QString::fromLocal8Bit(error.what()));
+        messages.append(ErrorMessage(error));
         return fail(QString());
     }
 }
