@@ -79,6 +79,20 @@ TEST_F(CommandLine, VersionAndProgrammes)
         QStringLiteral("OPRLZ-GP=") + InstallationFolder() + QStringLiteral("/oprlz-jpd3/OPRLZ-GP.opini")));
 }
 
+TEST_F(CommandLine, HelpGoesToStandardOutputAndAnUnknownVerbFails)
+{
+    const ProcessRun help = Dotarix({ QStringLiteral("--help") });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Použití: dotarix"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("final-save")));
+    EXPECT_TRUE(help.err.isEmpty());
+
+    const ProcessRun unknown = Dotarix({ QStringLiteral("frobnicate") });
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("Neznámý příkaz: frobnicate\n")));
+    EXPECT_TRUE(unknown.out.isEmpty());
+}
+
 TEST_F(CommandLine, InstallDirChoosesAnotherInstallation)
 {
     QTemporaryDir other;

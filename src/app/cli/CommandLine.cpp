@@ -61,6 +61,17 @@ int RunCommandLine(const QStringList& arguments, const QString& installationFold
 {
     CliContext context { installationFolder, out, err };
     const auto commands = Commands();
+    const auto printUsage = [&commands](QTextStream& stream) {
+        stream << "Použití: dotarix [--install-dir SLOŽKA] [příkaz]\n"
+               << "Bez příkazu se spustí editor žádostí. Příkazy:\n";
+        for (const auto& command : commands)
+            stream << "  " << command->Usage() << '\n';
+    };
+    if (!arguments.isEmpty()
+        && (arguments.front() == QLatin1String("--help") || arguments.front() == QLatin1String("-h"))) {
+        printUsage(out);
+        return 0;
+    }
     if (!arguments.isEmpty()) {
         for (const auto& command : commands) {
             if (command->Name() == arguments.front())
@@ -68,10 +79,7 @@ int RunCommandLine(const QStringList& arguments, const QString& installationFold
         }
         err << "Neznámý příkaz: " << arguments.front() << '\n';
     }
-    err << "Použití: dotarix [--install-dir SLOŽKA] [příkaz]\n"
-        << "Bez příkazu se spustí editor žádostí. Příkazy:\n";
-    for (const auto& command : commands)
-        err << "  " << command->Usage() << '\n';
+    printUsage(err);
     return 2;
 }
 
