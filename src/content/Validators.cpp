@@ -200,6 +200,17 @@ bool IsDomesticAccount(const QString& prefix, const QString& number)
     return AccountWeightedSum(prefix) % 11 == 0 && AccountWeightedSum(number) % 11 == 0;
 }
 
+QString NormaliseAccountPart(const QString& text, int width)
+{
+    QString digits;
+    for (QChar c : text)
+        if (IsDigit(c))
+            digits += c;
+    if (digits.isEmpty() || digits.size() >= width)
+        return digits;
+    return QString(width - digits.size(), QLatin1Char('0')) + digits;
+}
+
 bool IsCurrency(const QString& s)
 {
     return s.isEmpty() || s.compare(QLatin1String("CZK"), Qt::CaseInsensitive) == 0

@@ -17,6 +17,11 @@ bool IsIban(const QString& s);
 bool IsDomesticAccount(const QString& prefix, const QString& number);
 bool IsCurrency(const QString& s);
 
+// Domestic account part as stored: only its digits, left-padded with zeros to width (6 for the
+// prefix, 10 for the number); empty when it has no digit. Longer digit runs are kept whole so the
+// account check rejects them instead of leading digits being dropped unseen.
+QString NormaliseAccountPart(const QString& text, int width);
+
 // Outcome of an on-exit check: ok, or the caption and text of the warning to show.
 struct ValidationResult {
     bool ok = true;

@@ -167,6 +167,25 @@ TEST(IdentifierFormat, DomesticAccount)
             << c.prefix << '-' << c.number;
 }
 
+TEST(IdentifierFormat, NormaliseAccountPart)
+{
+    struct NormaliseCase {
+        const char* text;
+        int width;
+        const char* expected;
+    };
+    const NormaliseCase cases[] = {
+        { "19", 6, "000019" }, { " 19-", 6, "000019" }, { "2000145399", 10, "2000145399" },
+        { "145 399", 10, "0000145399" }, { "", 10, "" }, { "abc - _", 6, "" },
+        { "1234567", 6, "1234567" }, // too long: kept whole, so the check rejects it
+    };
+    for (const NormaliseCase& c : cases)
+        EXPECT_EQ(NormaliseAccountPart(QString::fromLatin1(c.text), c.width), QString::fromLatin1(c.expected))
+            << '"' << c.text << '"';
+    EXPECT_FALSE(
+        IsDomesticAccount(NormaliseAccountPart(QStringLiteral("1234567"), 6), QStringLiteral("2000145399")));
+}
+
 TEST(IdentifierFormat, Currency)
 {
     ExpectAll(IsCurrency,
