@@ -978,12 +978,17 @@ void Dataset::SetOnFilterRecord(FilterRecordHandler handler)
 
 void Dataset::SetIndexFieldNames(const QString& fieldNames)
 {
+    ApplyOrdering(fieldNames.trimmed(), QString());
+}
+
+void Dataset::ApplyOrdering(const QString& fieldNames, const QString& indexName)
+{
     const QString oldNames = indexFieldNames_;
     const QString oldIndex = indexName_;
     if (active_)
         CheckBrowseMode();
-    indexFieldNames_ = fieldNames.trimmed();
-    indexName_.clear();
+    indexFieldNames_ = fieldNames;
+    indexName_ = indexName;
     if (!active_)
         return;
     try {
@@ -1064,24 +1069,7 @@ void Dataset::SetIndexName(const QString& name)
             throw DatasetError(QStringLiteral("Index '%1' not found").arg(trimmed));
         found = it->name;
     }
-    const QString oldNames = indexFieldNames_;
-    const QString oldIndex = indexName_;
-    if (active_)
-        CheckBrowseMode();
-    indexName_ = found;
-    indexFieldNames_.clear();
-    if (!active_)
-        return;
-    try {
-        CompileOrder();
-    } catch (...) {
-        indexFieldNames_ = oldNames;
-        indexName_ = oldIndex;
-        throw;
-    }
-    RebuildView(true);
-    NotifyData();
-    NotifyCursor();
+    ApplyOrdering(QString(), found);
 }
 
 // --- master-detail -------------------------------------------------------------

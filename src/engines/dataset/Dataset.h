@@ -259,6 +259,8 @@ private:
     bool PassesMaster(const detail::Record& record) const;
     int CompareRecords(const detail::Record& a, const detail::Record& b) const;
     int SortedPosition(const detail::Record& record) const;
+    // Switches to the given ordering (one of the two is empty); restores the old one when it fails.
+    void ApplyOrdering(const QString& fieldNames, const QString& indexName);
     void CompileOrder();
     void CompileFilter();
     void StartNewRecord(bool append);
