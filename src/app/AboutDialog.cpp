@@ -1,6 +1,6 @@
 #include "app/AboutDialog.h"
 
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 #include "app/ToolBarIcons.h"
 #include "store/ProgrammeConfiguration.h"
 

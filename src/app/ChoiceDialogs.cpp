@@ -1,6 +1,6 @@
 #include "app/ChoiceDialogs.h"
 
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "app/AddressDialog.h"
 #include "app/ApplicantRows.h"
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 #include "store/AppState.h"
 
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "app/HelpViewer.h"
 #include "app/MainForm.h"
 #include "app/RequestSelect.h"
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 #include "app/TitlePicture.h"
 #include "app/ToolBarIcons.h"
 #include "controls/ChangeNotification.h"

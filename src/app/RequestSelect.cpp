@@ -1,7 +1,7 @@
 #include "app/RequestSelect.h"
 
 #include "app/GeneralError.h"
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "store/AppState.h"

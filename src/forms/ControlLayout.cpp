@@ -19,6 +19,24 @@ const char* const kWatched = "_dotarix_layout";
 
 } // namespace
 
+ControlAlign ControlLayout::AlignOf(const QWidget* control)
+{
+    return ControlAlign(control->property(kAlign).toInt());
+}
+
+bool ControlLayout::IsAnchored(const QWidget* control)
+{
+    return control->property(kAnchors).isValid();
+}
+
+void ControlLayout::ScaleEdgeGaps(QWidget* control, const std::function<int(int)>& scale)
+{
+    if (!IsAnchored(control))
+        return;
+    control->setProperty(kRightGap, scale(control->property(kRightGap).toInt()));
+    control->setProperty(kBottomGap, scale(control->property(kBottomGap).toInt()));
+}
+
 ControlAlign AlignFromName(const QString& name)
 {
     const QString lower = name.toLower();

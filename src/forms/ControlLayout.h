@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace dotarix {
@@ -22,6 +24,11 @@ public:
     static void SetAnchors(QWidget* control, unsigned anchors);
     // Lays out the children of a container at once.
     static void Arrange(QWidget* container);
+
+    static ControlAlign AlignOf(const QWidget* control);
+    static bool IsAnchored(const QWidget* control);
+    // Rescales the kept distances to the right and bottom edge of an anchored control.
+    static void ScaleEdgeGaps(QWidget* control, const std::function<int(int)>& scale);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

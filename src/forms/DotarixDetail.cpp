@@ -3,6 +3,7 @@
 #include "forms/DefinitionReader.h"
 #include "forms/FormHandlers.h"
 #include "forms/FormShell.h"
+#include "forms/ScaleFormToScreen.h"
 #include "platform/Prompts.h"
 
 #include <QGuiApplication>
@@ -18,24 +19,6 @@ constexpr int kDefaultClientHeight = 168;
 constexpr int kMargin = 10;
 
 } // namespace
-
-void ScaleFormToScreen(QWidget* form)
-{
-    const int dpi = form->logicalDpiX();
-    if (dpi <= 0 || dpi == 96 || form->property("_dotarix_scaled").toBool())
-        return;
-    form->setProperty("_dotarix_scaled", true);
-    const double factor = dpi / 96.0;
-    auto scale = [factor](int value) { return int(value * factor + 0.5); };
-    const QList<QWidget*> children = form->findChildren<QWidget*>();
-    for (QWidget* child : children) {
-        if (child->isWindow())
-            continue;
-        const QRect rect = child->geometry();
-        child->setGeometry(scale(rect.x()), scale(rect.y()), scale(rect.width()), scale(rect.height()));
-    }
-    form->resize(scale(form->width()), scale(form->height()));
-}
 
 TDotarixDetail::TDotarixDetail(QWidget* owner)
     : TDotarixForm(owner)
@@ -90,7 +73,8 @@ void TDotarixDetail::AfterDefinition()
 void TDotarixDetail::FormShow(QObject*)
 {
     bCancel->setEnabled(true);
-    if (!shown_) {
+    const bool firstShow = !shown_;
+    if (firstShow) {
         switch (FormMode()) {
         case 1:
             setWindowTitle(windowTitle() + QStringLiteral(" (Nový záznam)"));
@@ -111,7 +95,8 @@ void TDotarixDetail::FormShow(QObject*)
     SetModified(false);
     bCancel->raise();
     bOK->raise();
-    ScaleFormToScreen(this);
+    if (firstShow)
+        ScaleFormToScreen(this);
 }
 
 void TDotarixDetail::DataChanged(QObject* sender)

@@ -34,7 +34,4 @@ private:
     bool shown_ = false;
 };
 
-// Rescales a dialog's geometry and fonts from 96 pixels per inch to the screen's density.
-void ScaleFormToScreen(QWidget* form);
-
 } // namespace dotarix

@@ -6,7 +6,7 @@
 #include "app/HelpBundle.h"
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 #include "forms/ControlLayout.h"
 
 #include <gtest/gtest.h>

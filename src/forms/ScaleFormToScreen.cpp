@@ -1,4 +1,4 @@
-#include "app/ScaleFormToScreen.h"
+#include "forms/ScaleFormToScreen.h"
 
 #include "forms/ControlLayout.h"
 
@@ -24,13 +24,6 @@ int ScaleToScreen(int value, int screenDensity, int designDensity)
 
 namespace {
 
-// Dynamic properties by which the definitions' layout (forms/ControlLayout) remembers the
-// alignment, the anchors and the distances to the right and bottom edge of a control.
-const char* const kAlign = "_dotarix_align";
-const char* const kAnchors = "_dotarix_anchors";
-const char* const kRightGap = "_dotarix_right_gap";
-const char* const kBottomGap = "_dotarix_bottom_gap";
-
 struct Scaling {
     int screen;
     int design;
@@ -46,7 +39,7 @@ void ScaleGeometry(QWidget* child, const Scaling& scale)
 {
     const QRect g = child->geometry();
     const int height = KeepsHeight(child) ? g.height() : scale(g.height());
-    switch (ControlAlign(child->property(kAlign).toInt())) {
+    switch (ControlLayout::AlignOf(child)) {
     case ControlAlign::Top:
     case ControlAlign::Bottom:
         // The edge gives the rest; only the free dimension is the control's own.
@@ -62,10 +55,7 @@ void ScaleGeometry(QWidget* child, const Scaling& scale)
         break;
     }
     child->setGeometry(scale(g.x()), scale(g.y()), scale(g.width()), height);
-    if (child->property(kAnchors).isValid()) {
-        child->setProperty(kRightGap, scale(child->property(kRightGap).toInt()));
-        child->setProperty(kBottomGap, scale(child->property(kBottomGap).toInt()));
-    }
+    ControlLayout::ScaleEdgeGaps(child, scale);
 }
 
 void ScaleColumns(QWidget* control, const Scaling& scale)
@@ -81,8 +71,7 @@ void ScaleColumns(QWidget* control, const Scaling& scale)
 
 bool ArrangesChildren(const QWidget* control)
 {
-    return control->property(kAlign).toInt() != int(ControlAlign::None)
-        || control->property(kAnchors).isValid();
+    return ControlLayout::AlignOf(control) != ControlAlign::None || ControlLayout::IsAnchored(control);
 }
 
 void ScaleChildren(QWidget* parent, const Scaling& scale)
