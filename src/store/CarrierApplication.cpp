@@ -277,25 +277,14 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
     header.WindowDefsUID = config.WindowDefsUID.left(DocumentHeader::kIdentifierLength);
     life.Header() = header;
 
-    result.DocumentPath = DocumentPathForName(config, *name);
-    QDir().mkpath(QFileInfo(result.DocumentPath).absolutePath());
-    if (QFileInfo::exists(result.DocumentPath)) {
-        prompts.MessageBox(config.AppName,
-            QStringLiteral("Žádost s tímto názvem je již uložená - není možno uložit více stejně "
-                           "pojmenovaných žádostí!"),
-            PromptIcon::None, PromptButton::Ok, PromptButton::Ok);
-    }
+    life.PlaceNewDocument(*name, true);
+    result.DocumentPath = life.CurrentPath();
 
     view.ShowDocument(false, 1);
     life.CommitDocument();
     FillDocument(values);
     result.Outcome = CarrierOutcome::Created;
     result.Saved = life.SaveDocument(result.DocumentPath, true);
-    if (!result.Saved) {
-        // Until a save succeeds the life cycle still points at the previous document's file,
-        // which a plain save would overwrite with the carrier; "save as" remains.
-        view.SetCommandEnabled(DocumentCommand::Save, false);
-    }
     return result;
 }
 

@@ -235,14 +235,7 @@ bool DocumentLifeCycle::NewDocument()
     header.WindowDefsUID = config.WindowDefsUID.left(DocumentHeader::kIdentifierLength);
     header_ = header;
 
-    currentPath_ = DocumentPathForName(config, *name);
-    QDir().mkpath(QFileInfo(currentPath_).absolutePath());
-    if (QFileInfo::exists(currentPath_)) {
-        Prompts::Current().MessageBox(config.AppName,
-            QStringLiteral("Žádost s tímto názvem je již uložená - není možno uložit více stejně "
-                           "pojmenovaných žádostí!"),
-            PromptIcon::None, PromptButton::Ok, PromptButton::Ok);
-    }
+    PlaceNewDocument(*name, true);
     mode_ = 1;
     view_.ShowDocument(false, mode_);
     EnableSaveCommands(true);
@@ -589,8 +582,7 @@ bool DocumentLifeCycle::CopyDocument(const QString& oldPath)
     header.OPName = config.OPName;
     header_ = header;
 
-    currentPath_ = DocumentPathForName(config, *name);
-    QDir().mkpath(QFileInfo(currentPath_).absolutePath());
+    PlaceNewDocument(*name, false);
 
     Optional([] { SetDocumentValue(QStringLiteral("PROJECT.UID"), QVariant()); });
     Optional([] { SetDocumentValue(QStringLiteral("PROJECT.HASH"), QVariant()); });
@@ -625,6 +617,19 @@ bool DocumentLifeCycle::CloseQuery()
         return true;
     default:
         return false;
+    }
+}
+
+void DocumentLifeCycle::PlaceNewDocument(const QString& requestName, bool warnWhenTaken)
+{
+    const ProgrammeConfiguration& config = AppState::Instance().Configuration();
+    currentPath_ = DocumentPathForName(config, requestName);
+    QDir().mkpath(QFileInfo(currentPath_).absolutePath());
+    if (warnWhenTaken && QFileInfo::exists(currentPath_)) {
+        Prompts::Current().MessageBox(config.AppName,
+            QStringLiteral("Žádost s tímto názvem je již uložená - není možno uložit více stejně "
+                           "pojmenovaných žádostí!"),
+            PromptIcon::None, PromptButton::Ok, PromptButton::Ok);
     }
 }
 

@@ -36,6 +36,9 @@ public:
     const DocumentHeader& Header() const { return header_; }
     DocumentHeader& Header() { return header_; }
     const QString& CurrentPath() const { return currentPath_; }
+    // A document not yet saved takes its file in the document folder from its request name,
+    // so that a plain save never lands on the file of the document shown before.
+    void PlaceNewDocument(const QString& requestName, bool warnWhenTaken);
     bool ReadOnly() const { return readOnly_; }
     int Mode() const { return mode_; }
     bool Saving() const;

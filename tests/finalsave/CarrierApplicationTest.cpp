@@ -2,12 +2,17 @@
 
 #include "store/CarrierApplication.h"
 #include "store/DocumentFile.h"
+#include "store/DocumentNaming.h"
 #include "store/EncryptDocumentDotarixSorel.h"
 #include "store/EncryptDocumentKeys.h"
 #include "store/Envelope.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace dotarix;
 using namespace dotarix::test;
@@ -223,4 +228,35 @@ TEST_F(CarrierFixture, BadCarrierInputIsRefusedAndTheOpenDocumentStaysAsItWas)
         EXPECT_EQ(QDir(documentFolder).entryList(QDir::Files), documents);
         QFile::remove(path);
     }
+}
+
+TEST_F(CarrierFixture, CarrierWhoseSaveFailsNeverTakesThePreviousDocumentsFile)
+{
+    const QString openPath = SavedDocument(QStringLiteral("Puvodni"), QStringLiteral("Původní projekt"));
+    const QByteArray openFile = FileBytes(openPath);
+    const QString carrier = CarrierFile(CarrierXml(QStringLiteral("Projekt")).toUtf8());
+    const QString name = QStringLiteral("Nosna neulozena");
+
+    // Every write beyond 4 KiB is refused, so the carrier's save stops half way.
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    prompts.Clear();
+    prompts.AnswerButton(PromptButton::Yes).AnswerText(name).AnswerButton(PromptButton::Ok);
+    const CarrierResult result = Create(carrier);
+    // A plain save of the unsaved carrier must go to its own place, never over the previous document.
+    prompts.AnswerButton(PromptButton::Ok);
+    const bool savedAgain = life->SaveDocument(life->CurrentPath(), false);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(result.Outcome, CarrierOutcome::Created);
+    EXPECT_FALSE(result.Saved);
+    EXPECT_EQ(life->CurrentPath(), result.DocumentPath);
+    EXPECT_NE(life->CurrentPath(), openPath);
+    EXPECT_FALSE(savedAgain);
+    EXPECT_EQ(FileBytes(openPath), openFile);
 }
