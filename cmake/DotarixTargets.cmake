@@ -1,5 +1,13 @@
 # Helpers that keep every area's CMakeLists.txt to a line or two.
 
+# Warnings for every target of the tree: the product, tools, tests, benchmarks and fuzz
+# targets. CI turns them into errors (DOTARIX_WERROR).
+option(DOTARIX_WERROR "Treat compiler warnings as errors" OFF)
+set(DOTARIX_WARNINGS -Wall -Wextra)
+if(DOTARIX_WERROR)
+  list(APPEND DOTARIX_WARNINGS -Werror)
+endif()
+
 # dotarix_add_library(<target> [DEPS <targets>...] [EXCLUDE <files>...])
 # A static library of every .cpp/.h below the calling folder. Sources include
 # each other from src/, e.g. #include "engines/dataset/Dataset.h".
@@ -13,7 +21,7 @@ function(dotarix_add_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE ${DOTARIX_WARNINGS})
   set_property(GLOBAL APPEND PROPERTY DOTARIX_LIBRARIES ${target})
 endfunction()
 
@@ -31,6 +39,7 @@ function(dotarix_add_test target)
     target_link_libraries(${target} PRIVATE dotarix_test_main_core)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_options(${target} PRIVATE ${DOTARIX_WARNINGS})
   target_compile_definitions(${target} PRIVATE
     DOTARIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     DOTARIX_INSTALL_TREE="${DOTARIX_INSTALL_TREE}"

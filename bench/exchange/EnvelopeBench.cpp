@@ -1,7 +1,7 @@
 // Enveloping a large export against the bare cryptography it is made of: the envelope
 // should cost little beyond AES-256-CBC and Base64 of the same bytes.
 
-#include "store/EncryptDocumentKeys.h"
+#include "exchange/EncryptDocumentKeys.h"
 
 #include <QString>
 

@@ -8,8 +8,8 @@
 #include "engines/dataset/Dataset.h"
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
-#include "platform/PromptsScripted.h"
-#include "store/AppState.h"
+#include "support/ScriptedPrompts.h"
+#include "document/AppState.h"
 #include "store/ObjectStreamWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // text or an Error.
 
 #include "platform/Error.h"
-#include "store/EncryptDocumentDotarixSorel.h"
-#include "store/EnvelopeCarrier.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
+#include "exchange/EnvelopeCarrier.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "forms/ScaleFormToScreen.h"
 #include "app/ToolBarIcons.h"
-#include "store/ProgrammeConfiguration.h"
+#include "programme/ProgrammeConfiguration.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ProgrammeConfiguration.h"
+#include "programme/ProgrammeConfiguration.h"
 
 #include <QDialog>
 #include <QStringList>

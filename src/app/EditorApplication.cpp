@@ -7,7 +7,7 @@
 #include "controls/ControlSettings.h"
 #include "controls/QtPrompts.h"
 #include "platform/BusyCursor.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 #include <QApplication>
 #include <QColor>

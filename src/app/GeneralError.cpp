@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 namespace dotarix {
 

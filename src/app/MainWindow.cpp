@@ -5,7 +5,7 @@
 #include "app/ChoiceDialogs.h"
 #include "app/GeneralError.h"
 #include "app/HelpViewer.h"
-#include "app/MainForm.h"
+#include "content/MainForm.h"
 #include "app/RequestSelect.h"
 #include "forms/ScaleFormToScreen.h"
 #include "app/TitlePicture.h"
@@ -21,13 +21,13 @@
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "print/ReportCommands.h"
-#include "store/AppState.h"
-#include "store/CarrierApplication.h"
-#include "store/DocumentAccess.h"
-#include "store/DocumentCountries.h"
-#include "store/FinalSave.h"
-#include "store/ProgrammeConfigurationLoader.h"
-#include "store/Unlock.h"
+#include "document/AppState.h"
+#include "document/CarrierApplication.h"
+#include "document/DocumentAccess.h"
+#include "document/DocumentCountries.h"
+#include "document/FinalSave.h"
+#include "programme/ProgrammeConfigurationLoader.h"
+#include "document/Unlock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,15 +50,6 @@
 namespace dotarix {
 
 namespace {
-
-AppState& State()
-{
-    return AppState::Instance();
-}
-const ProgrammeConfiguration& Config()
-{
-    return AppState::Instance().Configuration();
-}
 
 QString AppName()
 {
@@ -671,7 +662,7 @@ void TMainWindow::DataChangeHandler()
     if (!DocumentShown() || State().BuildingForm)
         return;
     // A finally saved or read-only document is never saved from its form.
-    if (lifeCycle_.Header().State == 1 || lifeCycle_.ReadOnly() || lifeCycle_.Mode() == 3)
+    if (lifeCycle_.Header().State == DocumentState::FinallySaved || lifeCycle_.ReadOnly() || lifeCycle_.Mode() == 3)
         return;
     SetCommandEnabled(DocumentCommand::Save, true);
     SetCommandEnabled(DocumentCommand::SaveAs, true);

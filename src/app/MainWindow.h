@@ -2,8 +2,8 @@
 
 #include "app/HelpViewer.h"
 #include "forms/DotarixForm.h"
-#include "store/DocumentLifeCycle.h"
-#include "store/DocumentView.h"
+#include "document/DocumentLifeCycle.h"
+#include "document/DocumentView.h"
 
 #include <QHash>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "forms/ScaleFormToScreen.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "store/AppState.h"
-#include "store/DocumentLifeCycle.h"
+#include "document/AppState.h"
+#include "document/DocumentLifeCycle.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -19,11 +19,6 @@
 namespace dotarix {
 
 namespace {
-
-const ProgrammeConfiguration& Config()
-{
-    return AppState::Instance().Configuration();
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
 {
@@ -180,7 +175,7 @@ void TRequestSelect::bDeleteClick()
     if (!row)
         return;
     Prompts& prompts = Prompts::Current();
-    if (row->State == RequestStateName(1)) {
+    if (row->State == RequestStateName(DocumentState::FinallySaved)) {
         prompts.ErrorBox(QStringLiteral("Finálně uloženou žádost nelze smazat"),
             QStringLiteral("Finálně uloženou žádost není možné smazat.\r\n"
                            "K této žádosti můžete v budoucnu vytvářet žádosti o platbu."));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DocumentRegister.h"
+#include "document/DocumentRegister.h"
 
 #include <QDialog>
 

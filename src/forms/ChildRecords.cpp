@@ -1,7 +1,7 @@
 #include "forms/ChildRecords.h"
 
 #include "engines/dataset/Dataset.h"
-#include "store/DocumentAccess.h"
+#include "document/DocumentAccess.h"
 
 namespace dotarix {
 

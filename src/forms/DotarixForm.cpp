@@ -7,7 +7,7 @@
 #include "forms/LookupAttachment.h"
 #include "forms/ReaderError.h"
 #include "forms/RequiredFieldCheck.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 #include "store/ObjectStreamReader.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 #include "engines/dataset/Dataset.h"
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
-#include "store/DocumentAccess.h"
+#include "document/DocumentAccess.h"
 
 #include <QWidget>
 

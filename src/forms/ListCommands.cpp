@@ -3,7 +3,7 @@
 #include "engines/dataset/Dataset.h"
 #include "forms/ChildRecords.h"
 #include "platform/Prompts.h"
-#include "store/DocumentAccess.h"
+#include "document/DocumentAccess.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "engines/dataset/Dataset.h"
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 #include <QWidget>
 

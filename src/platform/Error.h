@@ -30,4 +30,13 @@ inline QString ErrorMessage(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
+// Runs a step whose failure must not stop the rest: an error it raises is dropped.
+template <typename Step> void Optional(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace dotarix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/ExportFilter.h"
+#include "print/NaxExportFilter.h"
 #include "print/FontMetrics.h"
 
 #include <QDateTime>

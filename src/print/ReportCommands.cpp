@@ -1,7 +1,7 @@
 #include "print/ReportCommands.h"
 
 #include "print/TReport.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 #include <QFile>
 #include <QTemporaryDir>

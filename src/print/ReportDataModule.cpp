@@ -3,7 +3,7 @@
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 namespace dotarix {
 

@@ -3,7 +3,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
 #include "print/FontTable.h"
-#include "print/ReportDataModules.h"
+#include "print/dmReport.h"
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
 

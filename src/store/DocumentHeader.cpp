@@ -78,7 +78,7 @@ DocumentHeader DocumentHeader::FromBytes(const QByteArray& bytes)
     header.RequestName = GetShortString(bytes, kRequestNameAt, kRequestNameLength);
     const quint64 bits = qFromLittleEndian<quint64>(bytes.constData() + kLastChangeAt);
     std::memcpy(&header.LastChange, &bits, sizeof bits);
-    header.State = static_cast<quint8>(bytes.at(kStateAt));
+    header.State = static_cast<DocumentState>(static_cast<quint8>(bytes.at(kStateAt)));
     header.OPName = GetShortString(bytes, kOPNameAt, kOPNameLength);
     header.PaymentCount = qFromLittleEndian<qint32>(bytes.constData() + kPaymentCountAt);
     header.StaticDataUID = GetShortString(bytes, kStaticDataUIDAt, kIdentifierLength);

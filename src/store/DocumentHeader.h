@@ -8,6 +8,12 @@ class QIODevice;
 
 namespace dotarix {
 
+// The state byte of a document header. Any other value read from a file is kept as it is.
+enum class DocumentState : quint8 {
+    InProgress = 0,
+    FinallySaved = 1,
+};
+
 // The fixed 536-byte record at the start of a document file. Texts are Windows-1250 short
 // strings; a text longer than its field is cut to the field on writing.
 struct DocumentHeader {
@@ -20,7 +26,7 @@ struct DocumentHeader {
 
     QString RequestName;
     double LastChange = 0; // days since 1899-12-30, local time
-    quint8 State = 0; // 0 in progress, 1 finally saved
+    DocumentState State = DocumentState::InProgress;
     QString OPName;
     qint32 PaymentCount = 0;
     QString StaticDataUID;

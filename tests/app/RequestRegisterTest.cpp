@@ -1,10 +1,12 @@
-#include "ShellTestSupport.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
 
 #include "app/RequestSelect.h"
 #include "store/DocumentFile.h"
 #include "store/DocumentHeader.h"
-#include "store/DocumentLifeCycle.h"
-#include "store/DocumentRegister.h"
+#include "document/DocumentLifeCycle.h"
+#include "document/DocumentRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 // A document file with only the header (the register reads nothing else).
-void WriteHeader(const QString& path, const QString& name, const QString& opName, quint8 state,
+void WriteHeader(const QString& path, const QString& name, const QString& opName, DocumentState state,
     const QDateTime& lastChange, int payments = 0)
 {
     DocumentHeader header;
@@ -55,7 +57,7 @@ protected:
     TemporaryHome home;
     ScriptedPrompts prompts;
     ScopedPrompts scoped { prompts };
-    HeadlessView view;
+    FakeDocumentView view;
     DocumentLifeCycle life { view, InstallationFolder() };
     QString root;
 };
@@ -66,17 +68,17 @@ TEST_F(Register, ListsOwnDocumentsNewestFirstFromEveryFolder)
 {
     const QDateTime base(QDate(2026, 5, 1), QTime(10, 0));
     WriteHeader(root + QStringLiteral("Data/OPRLZ-GP/a.dtx"), QStringLiteral("Stejná"),
-        QStringLiteral("OPRLZ-GP"), 0, base);
+        QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, base);
     WriteHeader(root + QStringLiteral("jinde/hluboko/b.DTX"), QStringLiteral("Stejná"),
-        QStringLiteral("OPRLZ-GP"), 1, base.addDays(2), 3);
-    WriteHeader(root + QStringLiteral("c.dtx"), QStringLiteral("Nejstarší"), QStringLiteral("OPRLZ-GP"), 0,
+        QStringLiteral("OPRLZ-GP"), DocumentState::FinallySaved, base.addDays(2), 3);
+    WriteHeader(root + QStringLiteral("c.dtx"), QStringLiteral("Nejstarší"), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress,
         base.addDays(-9));
     WriteHeader(root + QStringLiteral("Data/JPD2/cizi.dtx"), QStringLiteral("Cizí"), QStringLiteral("JPD2"),
-        0, base.addDays(5));
+        DocumentState::InProgress, base.addDays(5));
     WriteHeader(root + QStringLiteral("Data/OPRLZ-GP/jinak.txt"), QStringLiteral("Jiná přípona"),
-        QStringLiteral("OPRLZ-GP"), 0, base);
+        QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, base);
     WriteHeader(
-        root + QStringLiteral("d.dtx"), QStringLiteral("Malá písmena"), QStringLiteral("oprlz-gp"), 0, base);
+        root + QStringLiteral("d.dtx"), QStringLiteral("Malá písmena"), QStringLiteral("oprlz-gp"), DocumentState::InProgress, base);
 
     TRequestSelect dialog(life);
     const QList<DocumentRegisterRow>& rows = dialog.Rows();
@@ -99,7 +101,7 @@ TEST_F(Register, BadFilesNeverBreakTheRegister)
 {
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
     WriteHeader(
-        root + QStringLiteral("dobra.dtx"), QStringLiteral("Dobrá"), QStringLiteral("OPRLZ-GP"), 0, when);
+        root + QStringLiteral("dobra.dtx"), QStringLiteral("Dobrá"), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, when);
     WriteFile(root + QStringLiteral("prazdna.dtx"), QByteArray());
     WriteFile(root + QStringLiteral("kratka.dtx"), QByteArray(100, '\x08'));
     QByteArray noise(4096, Qt::Uninitialized);
@@ -147,9 +149,9 @@ TEST_F(Register, DeletingAskesAndKeepsFinallySavedDocuments)
     const QDateTime when = QDateTime::currentDateTime();
     const QString final = root + QStringLiteral("f.dtx");
     const QString draft = root + QStringLiteral("r.dtx");
-    WriteHeader(final, QStringLiteral("Finální"), QStringLiteral("OPRLZ-GP"), 1, when);
+    WriteHeader(final, QStringLiteral("Finální"), QStringLiteral("OPRLZ-GP"), DocumentState::FinallySaved, when);
     WriteHeader(
-        draft, QStringLiteral("Rozpracovaná \"1\""), QStringLiteral("OPRLZ-GP"), 0, when.addSecs(-60));
+        draft, QStringLiteral("Rozpracovaná \"1\""), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, when.addSecs(-60));
     WriteFile(draft + QStringLiteral("_BACKUP"), "zaloha");
 
     TRequestSelect dialog(life);

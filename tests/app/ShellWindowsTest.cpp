@@ -1,4 +1,6 @@
-#include "ShellTestSupport.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
 
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"

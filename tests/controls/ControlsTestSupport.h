@@ -2,7 +2,7 @@
 
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
-#include "platform/PromptsScripted.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

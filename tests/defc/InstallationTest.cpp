@@ -3,7 +3,7 @@
 #include "defc/CodeListCsv.h"
 #include "defc/Manifest.h"
 #include "engines/dataset/Dataset.h"
-#include "store/ProgrammeConfigurationLoader.h"
+#include "programme/ProgrammeConfigurationLoader.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 

@@ -1,4 +1,4 @@
-#include "store/ObjectText.h"
+#include "defc/ObjectText.h"
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectStreamWriter.h"
 

@@ -7,7 +7,7 @@
 #include "defc/SchemaCompiler.h"
 #include "engines/dataset/Dataset.h"
 #include "store/ObjectStreamReader.h"
-#include "store/ObjectText.h"
+#include "defc/ObjectText.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 

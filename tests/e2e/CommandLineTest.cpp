@@ -1,7 +1,9 @@
-#include "ShellTestSupport.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
 
-#include "store/DocumentAccess.h"
-#include "store/DocumentLifeCycle.h"
+#include "document/DocumentAccess.h"
+#include "document/DocumentLifeCycle.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ protected:
         ScriptedPrompts prompts;
         ScopedPrompts scoped(prompts);
         UseProgramme(QStringLiteral("oprlz-jpd3/OPRLZ-GP.opini"));
-        HeadlessView view;
+        FakeDocumentView view;
         DocumentLifeCycle life(view, InstallationFolder());
         prompts.AnswerText(QStringLiteral("Žádost, \"první\""));
         ASSERT_TRUE(life.NewDocument());

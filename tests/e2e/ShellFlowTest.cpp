@@ -1,6 +1,8 @@
-#include "ShellTestSupport.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
 
-#include "app/AddressDialog.h"
+#include "content/AddressDialog.h"
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
@@ -8,10 +10,10 @@
 #include "controls/ControlSettings.h"
 #include "controls/NaxContracts.h"
 #include "engines/dataset/Dataset.h"
-#include "store/DocumentAccess.h"
-#include "store/DocumentCountries.h"
+#include "document/DocumentAccess.h"
+#include "document/DocumentCountries.h"
 #include "store/DocumentFile.h"
-#include "store/DocumentNaming.h"
+#include "document/DocumentNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -433,7 +435,7 @@ TEST_F(MainWindowFlow, DataCheckKeepsAModifiedDocumentSavable)
 TEST_F(MainWindowFlow, FinallySavedDocumentIsShownReadOnlyAndNeverSavable)
 {
     CreateAndFill(QStringLiteral("Finální"), QStringLiteral("hotovo"));
-    window->LifeCycle().Header().State = 1;
+    window->LifeCycle().Header().State = DocumentState::FinallySaved;
     window->Action(QStringLiteral("aSave"))->trigger();
     EXPECT_EQ(window->LifeCycle().Mode(), 3);
     EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("Stav žádosti: Finálně uložená"));
@@ -571,7 +573,7 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     window->Action(QStringLiteral("aExportTB"))->trigger();
     EXPECT_EQ(prompts.PendingAnswers(), 0);
     EXPECT_TRUE(prompts.LastCall().text.startsWith(QStringLiteral("Exportní soubor")));
-    EXPECT_EQ(DocumentFile::ReadHeader(path).State, 1);
+    EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::FinallySaved);
     EXPECT_FALSE(QDir(target.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(window->ClientPanel()->isEnabled());
@@ -582,6 +584,6 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     prompts.AnswerButton(PromptButton::Yes);
     window->Action(QStringLiteral("aUnlock"))->trigger();
     EXPECT_EQ(prompts.PendingAnswers(), 0);
-    EXPECT_EQ(DocumentFile::ReadHeader(path).State, 0);
+    EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::InProgress);
     EXPECT_NE(window->LifeCycle().Mode(), 3);
 }

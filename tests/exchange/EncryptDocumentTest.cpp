@@ -1,8 +1,8 @@
-#include "store/EncryptDocument.h"
+#include "exchange/EncryptDocument.h"
 #include "platform/Error.h"
-#include "store/EncryptDocumentCipher.h"
-#include "store/EncryptDocumentDotarixSorel.h"
-#include "store/EncryptDocumentKeys.h"
+#include "exchange/EncryptDocumentCipher.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocumentKeys.h"
 
 #include <gtest/gtest.h>
 

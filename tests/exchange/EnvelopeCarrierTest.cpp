@@ -1,6 +1,6 @@
-#include "store/EnvelopeCarrier.h"
+#include "exchange/EnvelopeCarrier.h"
 #include "platform/Error.h"
-#include "store/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
 
 #include <gtest/gtest.h>
 

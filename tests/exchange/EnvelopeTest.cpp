@@ -1,7 +1,7 @@
-#include "store/Envelope.h"
+#include "exchange/Envelope.h"
 #include "platform/Error.h"
-#include "store/EncryptDocument.h"
-#include "store/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocument.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
 
 #include <QBuffer>
 #include <QFile>

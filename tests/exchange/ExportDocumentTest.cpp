@@ -1,9 +1,9 @@
-#include "store/ExportDocument.h"
+#include "exchange/ExportDocument.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
-#include "store/AppState.h"
-#include "store/ExportProjectCode.h"
-#include "store/ExportValueFormat.h"
+#include "document/AppState.h"
+#include "exchange/ExportProjectCode.h"
+#include "exchange/ExportValueFormat.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -295,7 +295,7 @@ TEST(ExportValues, Escaping)
 TEST_F(ExportDocument, ProjectApplication)
 {
     BuildApplication();
-    const ExportResult result = BuildExport(Options());
+    const ExportResult result = BuildExport(OpenDocumentExportSource(), Options());
     EXPECT_EQ(result.Kind, ExportKind::Project);
     EXPECT_EQ(result.FileName, QStringLiteral("Dotarix-1-4_I_PRJ_kx4uzB.XML"));
     EXPECT_TRUE(result.Text.startsWith(
@@ -395,7 +395,7 @@ TEST_F(ExportDocument, SchemaLocationByKeyNameAndProgramme)
         state().Configuration().OPName = QString::fromLatin1(c.programme);
         ExportOptions options = Options();
         options.HeaderKeyName = QString::fromLatin1(c.keyName);
-        const ExportResult result = BuildExport(options);
+        const ExportResult result = BuildExport(OpenDocumentExportSource(), options);
         const QXmlStreamAttributes root = Parse(result.Text).root;
         const QString location = root.value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
                                          QStringLiteral("schemaLocation"))
@@ -424,9 +424,9 @@ TEST_F(ExportDocument, MonitoringReportOfType701)
     project->FieldByName(QStringLiteral("TEMP_MONITOR_DATE"))->SetValue(QDate(2007, 6, 30));
     project->Post();
 
-    EXPECT_EQ(ProjectCode(), QStringLiteral("12/1.2.17.5/123"));
+    EXPECT_EQ(ProjectCode(OpenDocumentExportSource()), QStringLiteral("12/1.2.17.5/123"));
 
-    const ExportResult result = BuildExport(Options());
+    const ExportResult result = BuildExport(OpenDocumentExportSource(), Options());
     EXPECT_EQ(result.Kind, ExportKind::Monitoring);
     EXPECT_EQ(result.FileName, QStringLiteral("Dotarix-1-4_I_UKA_kx4uzB.XML"));
     EXPECT_EQ(result.NamespaceUri, QStringLiteral("http://schemas.sorel.cz/sorel/importUka/v_1.4.0"));
@@ -452,7 +452,7 @@ TEST_F(ExportDocument, MonitoringReportOfType701)
     project->FieldByName(QStringLiteral("MONITOR_TYPE"))->SetValue(702);
     project->Post();
     const ExportedRecord indicator
-        = Parse(BuildExport(Options()).Text).Of(QStringLiteral("INDICATOR_VALUE")).value(0);
+        = Parse(BuildExport(OpenDocumentExportSource(), Options()).Text).Of(QStringLiteral("INDICATOR_VALUE")).value(0);
     EXPECT_EQ(indicator.Names(),
         QStringList({ "UID", "ID_INDICATOR_VALUE", "KOD_PROJEKTU", "ID_INDICATOR", "ACTUAL_VALUE", "DATE" }));
 }
@@ -461,19 +461,19 @@ TEST_F(ExportDocument, ProjectCodeParts)
 {
     BuildApplication();
     BuildCodeLists();
-    EXPECT_EQ(ProjectCode(), QStringLiteral("12/1.2.17.5/123"));
+    EXPECT_EQ(ProjectCode(OpenDocumentExportSource()), QStringLiteral("12/1.2.17.5/123"));
 
     Dataset* project = document().Find(QStringLiteral("PROJECT"));
     project->Edit();
     project->FieldByName(QStringLiteral("ID_GRANT_SCHEMA"))->Clear(); // no schema: "00"
     project->FieldByName(QStringLiteral("ID_CALL"))->SetValue(99); // no such call
     project->Post();
-    EXPECT_EQ(ProjectCode(), QStringLiteral("12/1.2.00./123"));
+    EXPECT_EQ(ProjectCode(OpenDocumentExportSource()), QStringLiteral("12/1.2.00./123"));
 
     project->Edit();
     project->FieldByName(QStringLiteral("PROJECT_CODE"))->Clear();
     project->Post();
-    EXPECT_EQ(ProjectCode(), QString());
+    EXPECT_EQ(ProjectCode(OpenDocumentExportSource()), QString());
 }
 
 TEST_F(ExportDocument, PaymentApplication)
@@ -483,7 +483,7 @@ TEST_F(ExportDocument, PaymentApplication)
     ExportOptions options = Options();
     options.Payment = true;
     options.PdfPrint = QByteArray("%PDF-1.4");
-    const ExportResult result = BuildExport(options);
+    const ExportResult result = BuildExport(OpenDocumentExportSource(), options);
     EXPECT_EQ(result.Kind, ExportKind::Payment);
     EXPECT_EQ(result.FileName, QStringLiteral("Dotarix-1-4_I_FAK_PAYbbB.XML"));
 
@@ -523,7 +523,7 @@ TEST_F(ExportDocument, DocumentFileAndPrintPrecedeAttachments)
         options.HeaderKeyName = QString::fromLatin1(c.keyName);
         options.DocumentPath = documentPath;
         options.PdfPrint = QByteArray("%PDF-1.4 print");
-        const ExportResult result = BuildExport(options);
+        const ExportResult result = BuildExport(OpenDocumentExportSource(), options);
         const ParsedExport parsed = Parse(result.Text);
 
         qsizetype firstAppendix = -1;
@@ -559,7 +559,7 @@ TEST_F(ExportDocument, DocumentFileAndPrintPrecedeAttachments)
     state().Configuration().OPName = QStringLiteral("OPRLZ-GP");
     ExportOptions options = Options();
     options.DocumentPath = dir.filePath(QStringLiteral("missing.dtx"));
-    EXPECT_FALSE(BuildExport(options).Text.contains(QStringLiteral("<DTXFILE>")));
+    EXPECT_FALSE(BuildExport(OpenDocumentExportSource(), options).Text.contains(QStringLiteral("<DTXFILE>")));
 }
 
 TEST_F(ExportDocument, MainContactTypeRestoredWhenExportFails)
@@ -567,7 +567,7 @@ TEST_F(ExportDocument, MainContactTypeRestoredWhenExportFails)
     BuildApplication();
     // A table that the export must filter but that lacks the field of the filter.
     AddRow(AddTable(document(), "ACTIVITY_AIM", { Int("ID_ACTIVITY_AIM") }), { { "ID_ACTIVITY_AIM", 1 } });
-    EXPECT_ANY_THROW(BuildExport(Options()));
+    EXPECT_ANY_THROW(BuildExport(OpenDocumentExportSource(), Options()));
     Dataset* address = document().Find(QStringLiteral("ADDRESS"));
     ASSERT_TRUE(address->Locate(QStringLiteral("ID_ADDRESS"), 2));
     EXPECT_EQ(address->FieldByName(QStringLiteral("TYPE"))->AsString(), QStringLiteral("J"));

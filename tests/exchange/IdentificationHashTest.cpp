@@ -1,4 +1,4 @@
-#include "store/IdentificationHash.h"
+#include "exchange/IdentificationHash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Cross-checks against the openssl command, an implementation independent of the
 // library calls the program makes.
 
-#include "store/EncryptDocument.h"
-#include "store/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocument.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -6,7 +6,7 @@
 #include "controls/NaxRadioGroup.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/FormShell.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 

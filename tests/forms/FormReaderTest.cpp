@@ -10,7 +10,7 @@
 #include "forms/ComponentRegistry.h"
 #include "forms/FormClasses.h"
 #include "forms/ToolkitComponents.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 

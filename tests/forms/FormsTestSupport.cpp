@@ -5,9 +5,9 @@
 #include "forms/ChildRecords.h"
 #include "forms/FormShell.h"
 #include "forms/ListCommands.h"
-#include "store/AppState.h"
-#include "store/DocumentAccess.h"
-#include "store/ObjectText.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
+#include "defc/ObjectText.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "controls/NaxEdit.h"
 #include "forms/DotarixDetail.h"
 #include "forms/FormControls.h"
-#include "platform/PromptsScripted.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QTabWidget>
 

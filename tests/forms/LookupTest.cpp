@@ -2,7 +2,7 @@
 
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PrintFixtures.h"
 
 #include "engines/report/ReportObjects.h"
-#include "print/ExportFilter.h"
+#include "print/NaxExportFilter.h"
 
 #include <QBuffer>
 

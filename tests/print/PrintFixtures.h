@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../support/ShippedReportFonts.h"
+#include "support/ShippedReportFonts.h"
 #include "engines/report/PreparedReport.h"
 #include "print/FontTable.h"
 #include "print/PdfFilter.h"

@@ -17,7 +17,7 @@ DocumentHeader CzechHeader()
     DocumentHeader header;
     header.RequestName = QString::fromUtf8("Rekonstrukce školy v Třeboni – přístavba");
     header.SetLastChange(QDateTime(QDate(2005, 2, 28), QTime(6, 0)));
-    header.State = 1;
+    header.State = DocumentState::FinallySaved;
     header.OPName = QStringLiteral("OPRLZ-GP");
     header.PaymentCount = 3;
     header.StaticDataUID = QStringLiteral("{0A1B2C3D-0000-1111-2222-333344445555}");

@@ -1,7 +1,7 @@
 #include "defc/Csv.h"
 
 #include "defc/DefcError.h"
-#include "store/Utf8Text.h"
+#include "defc/Utf8Text.h"
 
 #include <QFile>
 

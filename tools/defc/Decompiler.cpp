@@ -5,7 +5,7 @@
 #include "engines/dataset/Dataset.h"
 #include "store/DocumentHeader.h"
 #include "store/ObjectStreamReader.h"
-#include "store/ObjectText.h"
+#include "defc/ObjectText.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 
@@ -75,7 +75,7 @@ QString DocumentText(const QByteArray& bytes)
     QString text = QStringLiteral("## hlavička dokumentu\n");
     text += QStringLiteral("RequestName = %1\n").arg(header.RequestName);
     text += QStringLiteral("LastChange = %1\n").arg(header.LastChangeDateTime().toString(Qt::ISODate));
-    text += QStringLiteral("State = %1\n").arg(header.State);
+    text += QStringLiteral("State = %1\n").arg(static_cast<int>(header.State));
     text += QStringLiteral("OPName = %1\n").arg(header.OPName);
     text += QStringLiteral("PaymentCount = %1\n").arg(header.PaymentCount);
     text += QStringLiteral("StaticDataUID = %1\n").arg(header.StaticDataUID);

@@ -2,7 +2,7 @@
 
 #include "defc/DefcError.h"
 #include "store/ObjectStreamWriter.h"
-#include "store/ObjectText.h"
+#include "defc/ObjectText.h"
 #include "store/TNaxStreamList.h"
 
 #include <QDir>

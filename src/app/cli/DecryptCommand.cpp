@@ -2,9 +2,9 @@
 
 #include "app/cli/ExchangeCommand.h"
 #include "platform/Error.h"
-#include "store/EncryptDocumentDotarixSorel.h"
-#include "store/EncryptDocumentKeys.h"
-#include "store/Envelope.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocumentKeys.h"
+#include "exchange/Envelope.h"
 
 #include <QTextStream>
 

@@ -2,9 +2,9 @@
 
 #include "app/Version.h"
 #include "platform/Error.h"
-#include "store/AppState.h"
+#include "document/AppState.h"
 #include "store/DocumentHeader.h"
-#include "store/ProgrammeConfigurationLoader.h"
+#include "programme/ProgrammeConfigurationLoader.h"
 
 #include <QFile>
 

@@ -5,11 +5,11 @@
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/Error.h"
-#include "store/AppState.h"
-#include "store/DocumentAccess.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
 #include "store/DocumentFile.h"
 #include "store/DocumentHeader.h"
-#include "store/ExportDocument.h"
+#include "exchange/ExportDocument.h"
 
 #include <QTextStream>
 
@@ -56,7 +56,7 @@ int ExportCommand::Execute(const QStringList& arguments, CliContext& context)
     AppState& state = AppState::Instance();
     try {
         const DocumentHeader header = ReadDocumentHeaderChecked(path);
-        if (header.State != 1)
+        if (header.State != DocumentState::FinallySaved)
             throw Error(QStringLiteral("Žádost %1 není finálně uložená.").arg(path));
         UseProgrammeOfDocument(context.InstallationFolder, header);
         DocumentFile::Load(path, state.DocumentDataList(), state.StaticDataList());
@@ -68,7 +68,7 @@ int ExportCommand::Execute(const QStringList& arguments, CliContext& context)
             CheckPaymentFinallySaved(*paymentId);
             options.Payment = true;
         }
-        context.Out << BuildExport(options).Text;
+        context.Out << BuildExport(OpenDocumentExportSource(), options).Text;
         context.Out.flush();
         return 0;
     } catch (const std::exception& error) {

@@ -5,11 +5,11 @@
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "store/DocumentAccess.h"
+#include "document/DocumentAccess.h"
 #include "store/DocumentHeader.h"
-#include "store/DocumentLifeCycle.h"
-#include "store/DocumentView.h"
-#include "store/FinalSave.h"
+#include "document/DocumentLifeCycle.h"
+#include "document/DocumentView.h"
+#include "document/FinalSave.h"
 
 #include <QFileInfo>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "app/cli/HashCommand.h"
 
-#include "store/IdentificationHash.h"
+#include "exchange/IdentificationHash.h"
 
 #include <QTextStream>
 

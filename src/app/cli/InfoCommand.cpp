@@ -3,7 +3,7 @@
 #include "app/cli/DocumentFileCheck.h"
 #include "platform/Error.h"
 #include "store/DocumentHeader.h"
-#include "store/DocumentRegister.h"
+#include "document/DocumentRegister.h"
 
 #include <QTextStream>
 
@@ -20,7 +20,7 @@ int InfoCommand::Execute(const QStringList& arguments, CliContext& context)
         QTextStream& out = context.Out;
         out << "request-name: " << header.RequestName << '\n'
             << "last-change: " << DocumentLastChange(header).toString(Qt::ISODate) << '\n'
-            << "state: " << header.State << '\n'
+            << "state: " << static_cast<int>(header.State) << '\n'
             << "programme: " << header.OPName << '\n'
             << "payment-count: " << header.PaymentCount << '\n'
             << "static-data-uid: " << header.StaticDataUID << '\n'

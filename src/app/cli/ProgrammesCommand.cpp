@@ -1,6 +1,6 @@
 #include "app/cli/ProgrammesCommand.h"
 
-#include "store/ProgrammeConfigurationLoader.h"
+#include "programme/ProgrammeConfigurationLoader.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
 #include "engines/report/ReportEngine.h"
 
-#include "engines/report/ExportFilter.h"
+#include "engines/report/ReportExportFilter.h"
 #include "engines/report/ReportLayout.h"
 #include "engines/report/ReportTemplateReader.h"
 

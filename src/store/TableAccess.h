@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace dotarix {
+
+class Dataset;
+
+// Row-level helpers on one table of a document or code list.
+
+// Posts the row being edited; a failed post cancels the edit before the error goes on.
+void PostOrCancel(Dataset& table);
+
+// Sets the field in every row the table shows after filtering with `filter` (no filter when
+// empty). The filter stays in force afterwards.
+void SetFieldInAllRows(Dataset& table, const QString& filter, const QString& fieldName, const QVariant& value);
+// Deletes every row that `filter` selects; the filter stays in force afterwards.
+void DeleteRows(Dataset& table, const QString& filter);
+void ApplyFilter(Dataset& table, const QString& filter);
+
+// The largest value of a numeric field over all rows (filtering switched off), or `floor`
+// when that is larger or there are no rows. Null keys are passed over.
+double MaxKeyValue(Dataset& table, const QString& field, double floor);
+// Inserts a row with the key (or, for -1, the largest key or floor plus one) and posts it;
+// filtering is switched off and the new row is current. Returns the key given.
+double AppendWithNextKey(Dataset& table, const QString& keyField, double key, double floor);
+
+// Null for a text that is empty after trimming, else the text unchanged.
+QVariant TextToValue(const QString& text);
+// 0 for Null, else the numeric value (texts in the current locale or with a '.').
+double ValueToNumber(const QVariant& value);
+
+} // namespace dotarix
