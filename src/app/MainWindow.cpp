@@ -714,11 +714,22 @@ void TMainWindow::aExportExecute()
                 "můžete pouze žádosti o platbu navázané na tuto žádost."));
         return;
     }
-    FinalSaveHooks hooks;
-    hooks.Validate = [this] { return !dockedForm_ || dockedForm_->Validate(); };
-    hooks.RecordWritten = [] { ProcessPendingEvents(); };
-    hooks.PrintPdf = [](const QString&) { return PrintApplicationPdf(); };
-    DocumentFinalSave(lifeCycle_, *this, hooks).FinalSave(dockedIsPayment_);
+    DocumentFinalSave(lifeCycle_, *this).FinalSave(dockedIsPayment_);
+}
+
+bool TMainWindow::ValidateDocument()
+{
+    return !dockedForm_ || dockedForm_->Validate();
+}
+
+std::optional<QByteArray> TMainWindow::PrintApplicationPdf(const QString&)
+{
+    return dotarix::PrintApplicationPdf();
+}
+
+void TMainWindow::ExportRecordWritten()
+{
+    ProcessPendingEvents();
 }
 
 void TMainWindow::aUnlockExecute()

@@ -79,6 +79,9 @@ public:
     void SetStatusText(int panel, const QString& text) override;
     void SetProgress(int position) override;
     bool ForcedContinuation() const override;
+    bool ValidateDocument() override;
+    std::optional<QByteArray> PrintApplicationPdf(const QString& pdfFileName) override;
+    void ExportRecordWritten() override;
     void CreateCarrierApplication(const QString& path) override;
 
 public slots:

@@ -94,11 +94,11 @@ void WriteRow(const QString& tableName, const QString& keyField, FieldValues val
         table.Append();
         table.FieldByName(keyField)->SetValue(1);
     }
-    for (const auto& [name, value] : values) {
-        Field* field = table.FindField(QLatin1String(name));
+    for (const auto& entry : values) {
+        Field* field = table.FindField(QLatin1String(entry.first));
         if (!field)
             continue;
-        Optional([&] { field->SetValue(value); });
+        Optional([&] { field->SetValue(entry.second); });
     }
     try {
         table.Post();

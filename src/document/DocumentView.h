@@ -2,6 +2,7 @@
 
 #include "programme/ProgrammeConfiguration.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -46,6 +47,17 @@ public:
     virtual void SetProgress(int /*position*/) { }
     // Whether the user holds the keys that force a save past the free-space warning.
     virtual bool ForcedContinuation() const { return false; }
+
+    // What the final save asks of the docked form and the print: the data check (it shows its
+    // own message and answers false on failure), the PDF print for the export named
+    // pdfFileName (nothing when no print can be made, which is no error), whether the
+    // application form shows 0 in its building number, and a step after every written export
+    // record (progress bar, pending events).
+    virtual bool ValidateDocument() { return true; }
+    virtual std::optional<QByteArray> PrintApplicationPdf(const QString& /*pdfFileName*/) { return std::nullopt; }
+    virtual bool BuildingNameShowsZero() const { return false; }
+    virtual void ExportRecordWritten() { }
+
     // Creates a carrier application from an exchange file of the monitoring system.
     virtual void CreateCarrierApplication(const QString& path);
 };

@@ -108,10 +108,9 @@ struct DocumentFinalSave::Snapshot {
     QVariant paymentFinalDate;
 };
 
-DocumentFinalSave::DocumentFinalSave(DocumentLifeCycle& life, DocumentView& view, FinalSaveHooks hooks)
+DocumentFinalSave::DocumentFinalSave(DocumentLifeCycle& life, DocumentView& view)
     : life_(life)
     , view_(view)
-    , hooks_(std::move(hooks))
 {
 }
 
@@ -252,7 +251,7 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
         return result;
     }
 
-    if (hooks_.Validate && !hooks_.Validate()) {
+    if (!view_.ValidateDocument()) {
         view_.RefreshForm();
         result.Outcome = FinalSaveOutcome::CheckFailed;
         return result;
@@ -296,17 +295,17 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
     std::optional<QByteArray> pdf;
     try {
         const ExportResult described = DescribeExport(OpenDocumentExportSource(), isPayment);
-        if (!isPayment && hooks_.PrintPdf) {
+        if (!isPayment) {
             // The print is a convenience beside the export; without it the export still goes out.
-            Optional([&] { pdf = hooks_.PrintPdf(ExportPdfFileName(described.FileName)); });
+            Optional([&] { pdf = view_.PrintApplicationPdf(ExportPdfFileName(described.FileName)); });
         }
         ExportOptions options;
         options.Payment = isPayment;
         options.HeaderKeyName = life_.Header().KeyName;
         options.DocumentPath = documentPath;
         options.PdfPrint = pdf;
-        options.BuildingNameShowsZero = hooks_.BuildingNameShowsZero && hooks_.BuildingNameShowsZero();
-        options.RecordWritten = hooks_.RecordWritten;
+        options.BuildingNameShowsZero = view_.BuildingNameShowsZero();
+        options.RecordWritten = [this] { view_.ExportRecordWritten(); };
         const ExportResult exported = BuildExport(OpenDocumentExportSource(), options);
         const QByteArray envelope = EncryptExportDocument(life_.Header().KeyName, exported.Text);
         targetPath = QDir(*folder).filePath(exported.FileName);

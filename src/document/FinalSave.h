@@ -3,27 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace dotarix {
 
 class DocumentLifeCycle;
 class DocumentView;
-
-// What the final save needs from the docked form and the print subsystem. Every hook may be
-// left empty: the check then passes, no PDF is made and nothing is stepped.
-struct FinalSaveHooks {
-    // The docked form's data check; it shows its own message and returns false on failure.
-    std::function<bool()> Validate;
-    // The PDF print of the application for the export named pdfFileName; nothing when no
-    // print can be made, which is not an error.
-    std::function<std::optional<QByteArray>(const QString& pdfFileName)> PrintPdf;
-    // The application form shows 0 in its building number.
-    std::function<bool()> BuildingNameShowsZero;
-    // Called after every written export record (progress bar, pending events).
-    std::function<void()> RecordWritten;
-};
 
 enum class FinalSaveOutcome {
     NotShown, // no document is shown
@@ -51,7 +36,7 @@ inline constexpr char kCarrierKindMarker[] = "DummyPayment";
 // A failure to write the export puts the document back as it was before the stamping.
 class DocumentFinalSave {
 public:
-    DocumentFinalSave(DocumentLifeCycle& life, DocumentView& view, FinalSaveHooks hooks = {});
+    DocumentFinalSave(DocumentLifeCycle& life, DocumentView& view);
 
     // isPayment: the payment form is docked, else the application form. Errors while building,
     // encrypting or writing the export are thrown after the stamping was undone.
@@ -70,7 +55,6 @@ private:
 
     DocumentLifeCycle& life_;
     DocumentView& view_;
-    FinalSaveHooks hooks_;
 };
 
 // A new identifier in the 38-character form: braces and upper-case hexadecimal digits.

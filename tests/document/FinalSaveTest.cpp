@@ -66,10 +66,10 @@ QStringList FilesIn(const QString& folder)
 
 class FinalSaveFixture : public DocumentFixture {
 protected:
-    FinalSaveResult RunFinalSave(const QString& folder, FinalSaveHooks hooks = {}, bool isPayment = false)
+    FinalSaveResult RunFinalSave(const QString& folder, bool isPayment = false)
     {
         prompts.AnswerText(folder).AnswerButton(PromptButton::Ok);
-        DocumentFinalSave finalSave(*life, view, std::move(hooks));
+        DocumentFinalSave finalSave(*life, view);
         return finalSave.FinalSave(isPayment);
     }
 
@@ -149,12 +149,11 @@ TEST_F(FinalSaveFixture, PrintIsWrittenBesideTheExportAndItsAbsenceIsNoError)
 {
     SavedDocument(QStringLiteral("Tisk"), QStringLiteral("Projekt"));
     QString askedFor;
-    FinalSaveHooks hooks;
-    hooks.PrintPdf = [&](const QString& pdfFileName) -> std::optional<QByteArray> {
+    view.printPdf = [&](const QString& pdfFileName) -> std::optional<QByteArray> {
         askedFor = pdfFileName;
         return QByteArray("%PDF-1.4 test");
     };
-    const FinalSaveResult withPrint = RunFinalSave(exportDir.path(), hooks);
+    const FinalSaveResult withPrint = RunFinalSave(exportDir.path());
     ASSERT_EQ(withPrint.Outcome, FinalSaveOutcome::Exported);
     EXPECT_EQ(askedFor, QFileInfo(withPrint.ExportPath).completeBaseName() + ".PDF");
     EXPECT_EQ(withPrint.PdfPath, withPrint.ExportPath.chopped(4) + ".PDF");
@@ -164,9 +163,9 @@ TEST_F(FinalSaveFixture, PrintIsWrittenBesideTheExportAndItsAbsenceIsNoError)
     EXPECT_TRUE(xml.contains(QStringLiteral("<PATH>") + askedFor + "</PATH>"));
 
     QFile::remove(withPrint.PdfPath);
-    hooks.PrintPdf
+    view.printPdf
         = [](const QString&) -> std::optional<QByteArray> { throw Error(QStringLiteral("bez tiskárny")); };
-    const FinalSaveResult failedPrint = RunFinalSave(exportDir.path(), hooks);
+    const FinalSaveResult failedPrint = RunFinalSave(exportDir.path());
     EXPECT_EQ(failedPrint.Outcome, FinalSaveOutcome::Exported);
     EXPECT_TRUE(failedPrint.PdfPath.isEmpty());
     EXPECT_EQ(FilesIn(exportDir.path()), QStringList { QFileInfo(withPrint.ExportPath).fileName() });
@@ -177,10 +176,10 @@ TEST_F(FinalSaveFixture, FailedCheckAndCancelledFolderStampNothing)
     const QString path = SavedDocument(QStringLiteral("Kontrola"), QStringLiteral("Projekt"));
     const QByteArray before = FileBytes(path);
 
-    FinalSaveHooks failing;
-    failing.Validate = [] { return false; };
-    DocumentFinalSave checked(*life, view, failing);
+    view.validate = [] { return false; };
+    DocumentFinalSave checked(*life, view);
     EXPECT_EQ(checked.FinalSave(false).Outcome, FinalSaveOutcome::CheckFailed);
+    view.validate = {};
     EXPECT_TRUE(prompts.Calls().isEmpty()); // not even the folder was asked for
 
     prompts.AnswerText(std::nullopt);
@@ -226,14 +225,14 @@ TEST_F(FinalSaveFixture, FailedExportWriteLeavesNothingHalfWrittenAndTheDocument
         QTemporaryDir target;
         const QString path = SavedDocument(QStringLiteral("Zapis %1").arg(++n), QStringLiteral("Projekt"));
         const QString folder = c.prepare(target.path());
-        FinalSaveHooks hooks;
+        view.printPdf = {};
         if (c.duringExport)
-            hooks.PrintPdf = [&](const QString& pdfName) -> std::optional<QByteArray> {
+            view.printPdf = [&](const QString& pdfName) -> std::optional<QByteArray> {
                 c.duringExport(folder, pdfName);
                 return std::nullopt;
             };
         prompts.AnswerText(folder);
-        DocumentFinalSave finalSave(*life, view, hooks);
+        DocumentFinalSave finalSave(*life, view);
         try {
             finalSave.FinalSave(false);
             ADD_FAILURE() << "the failed write was reported as success";
@@ -363,14 +362,14 @@ TEST_F(FinalSaveFixture, CarrierApplicationIsNeitherFinallySavedNorUnlockedButIt
     AppState::Instance().CurrentPaymentId = qint64(AppendWithNextKey(
         QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION"), -1, 0));
     view.paymentDocked = true;
-    const FinalSaveResult payment = RunFinalSave(exportDir.path(), {}, true);
+    const FinalSaveResult payment = RunFinalSave(exportDir.path(), true);
     ASSERT_EQ(payment.Outcome, FinalSaveOutcome::Exported);
     const QString paymentHash = Value("PAYMENT_APPLICATION.HASH");
     EXPECT_EQ(paymentHash.size(), 6);
     EXPECT_EQ(QFileInfo(payment.ExportPath).fileName(),
         QStringLiteral("Dotarix-1-4_I_FAK_") + paymentHash + ".XML");
     EXPECT_FALSE(GetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.TEMP_FINAL_DATE")).isNull());
-    ASSERT_EQ(RunFinalSave(exportDir.path(), {}, true).Outcome, FinalSaveOutcome::Exported);
+    ASSERT_EQ(RunFinalSave(exportDir.path(), true).Outcome, FinalSaveOutcome::Exported);
     EXPECT_EQ(Value("PAYMENT_APPLICATION.HASH"), paymentHash);
 
     prompts.AnswerButton(PromptButton::Yes);

@@ -5,9 +5,11 @@
 #include "platform/Error.h"
 #include "programme/ProgrammeConfigurationLoader.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace dotarix::test {
@@ -69,6 +71,11 @@ public:
     }
     void SetCaption(const QString& text) override { caption = text; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    bool ValidateDocument() override { return !validate || validate(); }
+    std::optional<QByteArray> PrintApplicationPdf(const QString& pdfFileName) override
+    {
+        return printPdf ? printPdf(pdfFileName) : std::nullopt;
+    }
 
     bool shown = false;
     int shownCount = 0;
@@ -83,6 +90,8 @@ public:
     QString caption;
     QMap<int, QString> status;
     QMap<DocumentCommand, bool> commands;
+    std::function<bool()> validate; // the docked form's check; none passes
+    std::function<std::optional<QByteArray>(const QString& pdfFileName)> printPdf; // none prints nothing
 };
 
 } // namespace dotarix::test

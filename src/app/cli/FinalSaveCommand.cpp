@@ -20,6 +20,8 @@ namespace dotarix {
 namespace {
 
 // The document without a form: nothing to build, nothing to write back from controls.
+bool CheckDocumentWithoutForm(QStringList& messages);
+
 class CommandLineView : public DocumentView {
 public:
     void ShowDocument(bool, int) override { shown_ = true; }
@@ -34,6 +36,8 @@ public:
     {
         return std::nullopt;
     }
+
+    bool ValidateDocument() override { return CheckDocumentWithoutForm(messages); }
 
     QStringList messages;
 
@@ -132,9 +136,7 @@ int FinalSaveCommand::Execute(const QStringList& arguments, CliContext& context)
             return fail(QStringLiteral("Žádost %1 nelze otevřít.").arg(path));
         context.Err << "Kontrola povinných polí a kontroly žádosti ve formuláři se bez okna neprovádějí; "
                        "zkontrolovány byly jen údaje dokumentu.\n";
-        FinalSaveHooks hooks;
-        hooks.Validate = [&] { return CheckDocumentWithoutForm(messages); };
-        DocumentFinalSave finalSave(life, view, hooks);
+        DocumentFinalSave finalSave(life, view);
         const FinalSaveResult result = finalSave.FinalSave(false);
         switch (result.Outcome) {
         case FinalSaveOutcome::Exported:

@@ -190,16 +190,19 @@ public:
             ::operator delete(record);
     }
 
+    // Public for `delete`, which goes through the destroying operator delete above; the
+    // memory is never freed by the destructor itself.
+    ~Record()
+    {
+        for (QVariant& value : values)
+            DestroyValue(value);
+    }
+
 private:
     Record(size_t count, RecordArena::Block* block)
         : block_(block)
         , values(count)
     {
-    }
-    ~Record()
-    {
-        for (QVariant& value : values)
-            DestroyValue(value);
     }
     static constexpr size_t SizeFor(size_t count) { return sizeof(Record) + count * sizeof(QVariant); }
     static Record* Construct(void* memory, size_t count, RecordArena::Block* block)
