@@ -49,13 +49,45 @@ void TMainForm::LoadData()
     loading_ = true;
     try {
         TDotarixForm::LoadData();
+        // Defaults filled in here are no change of the user's.
+        const bool modified = Modified();
         LoadTransPref();
-        ApplyCurrencyState();
+        ApplyDerivedStates();
+        SetModified(modified);
     } catch (...) {
         loading_ = false;
         throw;
     }
     loading_ = false;
+}
+
+void TMainForm::AfterDefinition()
+{
+    // A new document is never loaded, so its controls get their derived states here.
+    loading_ = true;
+    try {
+        ApplyDerivedStates();
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+}
+
+void TMainForm::ApplyDerivedStates()
+{
+    ApplyCurrencyState();
+    for (const ReasonRule& rule : ReasonRules()) {
+        for (const QString& box : rule.boxes)
+            ApplyReasonRules(box);
+    }
+    STA_RECIPIENT_LAST_3_YEARSCheckChange(this);
+    DSC_HAS_MEASURESCheckChange(this);
+    MUL_HAS_EFFECTSCheckChange(this);
+    techkPRJ_DIFF_PRJCheckChange(this);
+    tchbPRJ_DSC_USE_JOINTCheckChange(this);
+    tdblcOTHER_COUNTRY_RELATIONChange(this);
+    APL_LEGALClick(this);
 }
 
 bool TMainForm::SaveData()

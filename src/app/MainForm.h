@@ -107,6 +107,7 @@ public:
     void SaveTransPref();
 
 protected:
+    void AfterDefinition() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The docked form closes only when the main window closes it.
     bool CloseQuery() override;
@@ -140,6 +141,9 @@ private:
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);
     void UntickOthers(const QString& box);
+    // The required, enabled and read-only states that follow from the values shown, set
+    // without changing a value.
+    void ApplyDerivedStates();
     // Which account edits the currency leaves editable: the domestic parts for CZK, the
     // IBAN for anything else.
     void ApplyCurrencyState();

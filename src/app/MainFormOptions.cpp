@@ -381,9 +381,13 @@ void TMainForm::APL_LEGALClick(QObject*)
             municipal = forms->Lookup(QStringLiteral("ID_HOSP_PRAV_FORMY"), key, QStringLiteral("KOD")).toString()
                 == QLatin1String("801");
     }
-    const bool enabled = municipal && FormMode() != 3;
-    SetEnabledControl(QStringLiteral("tchbSUB_CAPITOL"), enabled);
-    SetEnabledControl(QStringLiteral("tchbSUB_MUNICIPALITY"), enabled);
+    for (const char* name : { "tchbSUB_CAPITOL", "tchbSUB_MUNICIPALITY" }) {
+        if (!ControlShown(QLatin1String(name)))
+            continue;
+        SetEnabledControl(QLatin1String(name), municipal && FormMode() != 3);
+        if (!municipal && !loading_)
+            SetChecked(QLatin1String(name), false);
+    }
 }
 
 } // namespace dotarix

@@ -78,7 +78,8 @@ TEST(MainFormOptions, EachReasonHandlerSetsItsMemoOnlyForItsProgrammes)
             SCOPED_TRACE(std::string(c.box) + " / " + code);
             MainFormFixture fixture(QString::fromLatin1(code));
             // The memo starts in the state the handler must change when it applies.
-            fixture.Build(OptionGroupsBody() + MemosBody(!requiring));
+            fixture.Build(OptionGroupsBody() + MemosBody(false));
+            fixture.form->FindComponent(QString::fromLatin1(c.memo))->setProperty("RequiredField", !requiring);
             fixture.Box(box)->SetChecked(true);
             const bool applies = code == c.listed;
             EXPECT_EQ(fixture.Required(QString::fromLatin1(c.memo)), applies ? requiring : !requiring);
@@ -304,8 +305,10 @@ TEST(MainFormOptions, NeighbouringProjectFieldsFollowTheRelation)
             + MemoEntry(QStringLiteral("tmePRJ_DESC_DESCRIPTION"), true)
             + QStringLiteral("object tnePRJ_DESC_NEIGHBOURING_BUDGET: TNaxNumEdit\nRequiredField = True\nend\n"));
         auto* lookup = fixture.form->FindComponent(QStringLiteral("tdblcOTHER_COUNTRY_RELATION"));
-        if (!c.relation.isValid())
-            lookup->setProperty("DBValue", 1); // so that clearing it is a change
+        // From another relation, with the two fields 677 leaves alone required meanwhile.
+        lookup->setProperty("DBValue", c.relation.isValid() ? QVariant(1) : QVariant(674));
+        for (const char* name : { "tmePRJ_DESC_DESCRIPTION", "tnePRJ_DESC_NEIGHBOURING_BUDGET" })
+            fixture.form->FindComponent(QLatin1String(name))->setProperty("RequiredField", true);
         lookup->setProperty("DBValue", c.relation);
         EXPECT_EQ(fixture.Required(QStringLiteral("tmePRJ_DESC_NEIGH_PROJECT")), c.neighbour);
         EXPECT_EQ(fixture.Required(QStringLiteral("tmePRJ_DESC_NEIGH_APPLICANT")), c.neighbour);
