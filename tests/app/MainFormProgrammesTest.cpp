@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <functional>
@@ -135,6 +137,55 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
              "PUBLIC_PROCUREMENT", "tsACTION", "OTHER_APPLICATIONS", "CHARACTERISTIC", "MULTIPLICATIVE_EFFECTS",
              "tsCROSS_BORDER", "LOCAL_INITIATIVES", "tsMANAGER", "tsInfoRP" })
         EXPECT_TRUE(pagesSeen.count(QLatin1String(page))) << page;
+}
+
+TEST(MainFormProgrammes, IdentifierChecksOnExitOfTheBuiltForm)
+{
+    // Through real focus changes on the bundled form: each edit named on the left is checked
+    // when the user moves on, an invalid value keeps the focus.
+    struct Case {
+        const char* page;
+        const char* edit;
+        const char* invalid;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { "APPLICANT", "APL_ICO", "12345678", "IČ není platné" },
+        { "APPLICANT", "APL_DIC", "CZ12345678", "DIČ není platné" },
+        { "APPLICANT", "APL_RC", "7813329999", "Rodné číslo není platné" },
+        { "APPLICANT", "APL_BUILDING_AUX", "0", "Adresa je neúplná" },
+        { "APPLICANT_2", "eIBAN", "CZ650800000019200014539", "Číslo účtu není platné" },
+        { "APPLICANT_2", "eCURRENCY", "USD", "Měna účtu není platná" },
+    };
+    TemporaryHome home;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        ScriptedPrompts prompts;
+        ScopedPrompts scope(prompts);
+        LoadInstallation(InstallationFolder() + QStringLiteral("/oprlz-jpd3/OPRLZ-GP.opini"));
+        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, 1));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->PageControl()->setCurrentWidget(form->Component<QWidget>(QLatin1String(c.page)));
+        auto* edit = form->Component<QLineEdit>(QLatin1String(c.edit));
+        ASSERT_NE(edit, nullptr);
+        if (QLatin1String(c.edit) == QLatin1String("eIBAN")) {
+            // The IBAN is open for a foreign currency only.
+            auto* currency = form->Component<QLineEdit>(QStringLiteral("eCURRENCY"));
+            currency->setFocus();
+            currency->setText(QStringLiteral("EUR"));
+        }
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->setText(QString::fromUtf8(c.invalid));
+        prompts.AnswerButton(PromptButton::Ok);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(edit, &tab);
+        ASSERT_EQ(prompts.Calls().size(), 1);
+        EXPECT_EQ(prompts.LastCall().caption, QString::fromUtf8(c.caption));
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.invalid));
+    }
 }
 
 } // namespace
