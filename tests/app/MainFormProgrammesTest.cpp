@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -81,6 +82,30 @@ const QList<QPair<QStringList, Applies>>& RuleControls()
     return controls;
 }
 
+// No two controls the definition places side by side cover each other, and no label is
+// narrower than its text.
+void ExpectNoOverlaps(const TMainForm& form)
+{
+    QHash<const QWidget*, QList<const QWidget*>> siblings;
+    for (const QWidget* widget : form.findChildren<QWidget*>()) {
+        if (widget->property("_dotarix_class").isValid() && !widget->isHidden()
+            && widget->property("_dotarix_class").toString() != QLatin1String("TTabSheet"))
+            siblings[widget->parentWidget()].append(widget);
+        if (auto* label = qobject_cast<const QLabel*>(widget))
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+    }
+    for (const QList<const QWidget*>& group : siblings) {
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            for (qsizetype j = i + 1; j < group.size(); ++j) {
+                const QRect a = group[i]->geometry();
+                const QRect b = group[j]->geometry();
+                EXPECT_FALSE(a.intersects(b) && !a.contains(b) && !b.contains(a))
+                    << group[i]->objectName().toStdString() << " / " << group[j]->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
 {
     TemporaryHome home;
@@ -127,6 +152,8 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
                     form->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, family, pages->widget(i)->objectName()));
             }
             EXPECT_TRUE(prompts.Calls().isEmpty()) << prompts.LastCall().text.toStdString();
+            if (shoot)
+                ExpectNoOverlaps(*form);
             EXPECT_NO_THROW(form->SaveData());
         }
     }
