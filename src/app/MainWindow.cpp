@@ -427,7 +427,7 @@ void TMainWindow::RefreshCommands()
 
 bool TMainWindow::DocumentShown() const
 {
-    return dockedForm_ && loadingFinished_;
+    return dockedForm_ && AppState::Instance().LoadingFinished;
 }
 
 QTabWidget* TMainWindow::DockedPages() const
@@ -457,7 +457,7 @@ void TMainWindow::CloseOpenForms()
 
 void TMainWindow::ShowDocument(bool isPayment, int mode)
 {
-    loadingFinished_ = false;
+    AppState::Instance().LoadingFinished = false;
     BusyCursor busy;
     RefreshCommands();
     SetCommandEnabled(DocumentCommand::Save, false);
@@ -562,7 +562,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
         adjust("tdbgACTIVITY_AIM", [](QTableView* view) { view->setColumnWidth(0, 64); });
 
     SetProgress(-1);
-    loadingFinished_ = true;
+    AppState::Instance().LoadingFinished = true;
     RefreshCommands();
 }
 
@@ -899,7 +899,7 @@ void TMainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     CloseOpenForms();
-    loadingFinished_ = false;
+    AppState::Instance().LoadingFinished = false;
     if (helpViewer_)
         helpViewer_->close();
     event->accept();

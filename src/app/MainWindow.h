@@ -136,7 +136,6 @@ private:
     QPointer<TDotarixForm> dockedForm_;
     QPointer<THelpViewer> helpViewer_;
     bool dockedIsPayment_ = false;
-    bool loadingFinished_ = false;
     bool startedUp_ = false;
     bool scaled_ = false;
     // The main window's place before the help window was put beside it.

@@ -157,6 +157,7 @@ void TNax2AbstractComboBox::CloseUp(bool accept)
         AcceptDropDown();
     if (edit_)
         edit_->setFocus(Qt::PopupFocusReason);
+    emit ClosedUp();
 }
 
 bool TNax2AbstractComboBox::eventFilter(QObject* watched, QEvent* event)

@@ -45,6 +45,10 @@ public:
     QToolButton* Button() const { return button_; }
     QWidget* Popup() const { return popup_; }
 
+signals:
+    // The panel closed, accepted or not.
+    void ClosedUp();
+
 protected:
     // Builds the inner edit and the panel content; called by the derived constructor.
     void Initialise(TNaxMaskEdit* edit, QWidget* dropDownContent);

@@ -146,7 +146,10 @@ void TNaxDBLookupComboBox::showPopup()
 void TNaxDBLookupComboBox::hidePopup()
 {
     QComboBox::hidePopup();
+    const bool wasDown = droppedDown_;
     droppedDown_ = false;
+    if (wasDown)
+        emit ClosedUp();
 }
 
 bool TNaxDBLookupComboBox::event(QEvent* event)

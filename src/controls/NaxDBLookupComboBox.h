@@ -61,6 +61,8 @@ public:
 signals:
     void KeyValueChanged();
     void DBValueChanged();
+    // The pick list closed, whether a row was taken or not.
+    void ClosedUp();
 
 protected:
     bool event(QEvent* event) override;

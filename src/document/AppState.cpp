@@ -26,6 +26,7 @@ void AppState::ResetValues()
     configuration_ = ProgrammeConfiguration();
     CurrentPaymentId = -1;
     Closing = false;
+    LoadingFinished = false;
     Saving = false;
     BuildingForm = false;
     CheckBoxUnchecked = QStringLiteral("N");

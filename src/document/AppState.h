@@ -29,6 +29,7 @@ public:
     bool Closing = false; // the main window is closing every form
     bool Saving = false; // a save is in progress
     bool BuildingForm = false; // a form is still being built
+    bool LoadingFinished = false; // the docked form is built and filled
     // Texts that check boxes bound to text fields store.
     QString CheckBoxUnchecked = QStringLiteral("N");
     QString CheckBoxChecked = QStringLiteral("A");

@@ -9,6 +9,7 @@
 #include "forms/ComponentRegistry.h"
 #include "forms/ControlLayout.h"
 #include "forms/DotarixForm.h"
+#include "forms/EventWiring.h"
 #include "forms/FormControls.h"
 #include "forms/FormHandlers.h"
 #include "forms/FormShell.h"
@@ -228,10 +229,17 @@ QString DefinitionReader::UniqueFormName(const QString& name) const
 void DefinitionReader::Read(const ObjectNode& root)
 {
     form_.setObjectName(UniqueFormName(root.Name));
-    ApplyProperties(&form_, root);
-    for (const ObjectNode& child : root.Children)
-        ReadEntry(child, &form_);
-    Finish();
+    form_.setProperty(kReadingDefinition, true);
+    try {
+        ApplyProperties(&form_, root);
+        for (const ObjectNode& child : root.Children)
+            ReadEntry(child, &form_);
+        Finish();
+    } catch (...) {
+        form_.setProperty(kReadingDefinition, QVariant());
+        throw;
+    }
+    form_.setProperty(kReadingDefinition, QVariant());
 }
 
 void DefinitionReader::ReadEntry(const ObjectNode& node, QObject* parentComponent)
@@ -674,10 +682,6 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
         throw ReaderError::InvalidPropertyValue();
     const QString lower = event.toLower();
     QPointer<TDotarixForm> form(&form_);
-    auto notify = [form, handler](QObject* sender) {
-        if (form)
-            RunReported([&] { InvokeNotify(form, handler, sender); });
-    };
     auto requireShape = [&handler](HandlerShape shape) {
         if (!HandlerFits(handler, shape))
             throw ReaderError::InvalidPropertyValue();
@@ -744,6 +748,8 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
                           return result;
                       };
             }
+        } else {
+            throw ReaderError::PropertyDoesNotExist(event);
         }
     } else if (lower == QLatin1String("onvalidate") && qobject_cast<TNaxMaskEdit*>(component)) {
         requireShape(HandlerShape::Validate);
@@ -757,29 +763,8 @@ void DefinitionReader::ApplyEvent(QObject* component, const QString& event, cons
               };
     } else {
         requireShape(HandlerShape::Notify);
-        if (lower == QLatin1String("onclick")) {
-            // Buttons raise their OnClick through the form's event table, so a definition's
-            // handler replaces the one a built-in button came with instead of adding to it.
-            if (auto* button = qobject_cast<QAbstractButton*>(component))
-                WireClick(form_, button);
-            else if (auto* radio = qobject_cast<TNaxRadioGroup*>(component))
-                radio->OnClick = [notify](TNaxRadioGroup* sender) { notify(sender); };
-            else if (auto* check = qobject_cast<TNaxCheckBox*>(component))
-                check->OnCheckChange = [notify](TNaxCheckBox* sender) { notify(sender); };
-        } else if (lower == QLatin1String("onexecute")) {
-            if (auto* action = qobject_cast<QAction*>(component))
-                QObject::connect(action, &QAction::triggered, &form_, [notify, action] { notify(action); });
-        } else if (lower == QLatin1String("onchange")) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(component))
-                QObject::connect(tabs, &QTabWidget::currentChanged, &form_, [notify, tabs] { notify(tabs); });
-            else if (component->metaObject()->indexOfSignal("DBValueChanged()") >= 0)
-                ConnectSignal(component, "DBValueChanged()", [notify, component] { notify(component); });
-        } else if (lower == QLatin1String("onvalidateerror")) {
-            if (auto* date = qobject_cast<TNax2DateEdit*>(component))
-                date->OnValidateError = [notify](TNax2DateEdit* sender) { notify(sender); };
-            else if (auto* mask = qobject_cast<TNaxMaskEdit*>(component))
-                mask->OnValidateError = [notify](TNaxMaskEdit* sender) { notify(sender); };
-        }
+        if (!WireNotifyEvent(form_, component, event, handler))
+            throw ReaderError::PropertyDoesNotExist(event);
     }
     form_.SetEventHandler(component, event, handler);
 }

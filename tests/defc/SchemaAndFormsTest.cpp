@@ -180,6 +180,71 @@ TEST(Forms, DuplicateAndFaultyDefinitionsAreReported)
     EXPECT_THROW(CollectFormFiles({ root.filePath(QStringLiteral("missing")) }), DefcError);
 }
 
+TEST(Forms, SharedPartsAreComposedIntoEachDefinition)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    WriteFile(root, QStringLiteral("common/PROJECT.form"),
+        "object PROJECT: TTabSheet\n  Caption = 'Projekt'\n  HelpContext = 1020\n"
+        "  object PRJ_NAME: TNaxEdit\n    Width = 100\n  end\n"
+        "  inline lNOTE: TLabel\n  end\nend\n");
+    WriteFile(root, QStringLiteral("common/lNOTE.form"), "object lNOTE: TLabel\n  Caption = 'Pozn.'\nend\n");
+    WriteFile(root, QStringLiteral("family/lNOTE.form"), "object lNOTE: TLabel\n  Caption = 'Rodina'\nend\n");
+    const QString main = WriteFile(root, QStringLiteral("main.form"),
+        "object MainForm: TMainForm\n  object pcGroups: TPageControl\n"
+        "    inline PROJECT: TTabSheet\n      HelpContext = 1021\n      TabVisible = False\n"
+        "      object PRJ_OWN: TNaxEdit\n      end\n    end\n  end\nend\n");
+
+    TNaxMemoryStreamList list;
+    CompileForms({ main }, list, { root.filePath(QStringLiteral("common")) });
+    const ObjectNode form = ObjectStreamReader::ReadObject(list.Content(0));
+    const ObjectNode& page = form.Children.at(0).Children.at(0);
+    EXPECT_FALSE(page.IsInline());
+    EXPECT_EQ(page.ClassName, QStringLiteral("TTabSheet"));
+    // The part's properties first, the family's replacing or following them.
+    ASSERT_EQ(page.Properties.size(), 3u);
+    EXPECT_EQ(page.Properties[0].Name, QStringLiteral("Caption"));
+    EXPECT_EQ(page.Properties[1].Value.ToInteger(), 1021);
+    EXPECT_EQ(page.Properties[2].Name, QStringLiteral("TabVisible"));
+    ASSERT_EQ(page.Children.size(), 3u);
+    EXPECT_EQ(page.Children[0].Name, QStringLiteral("PRJ_NAME"));
+    EXPECT_EQ(page.Children[1].Name, QStringLiteral("lNOTE")); // a part inside the part
+    EXPECT_EQ(page.Children[1].Find(QStringLiteral("Caption"))->ToString(), QStringLiteral("Pozn."));
+    EXPECT_EQ(page.Children[2].Name, QStringLiteral("PRJ_OWN"));
+
+    // The first folder that has the part wins.
+    TNaxMemoryStreamList preferred;
+    CompileForms({ main }, preferred,
+        { root.filePath(QStringLiteral("family")), root.filePath(QStringLiteral("common")) });
+    const ObjectNode own = ObjectStreamReader::ReadObject(preferred.Content(0));
+    EXPECT_EQ(own.Children.at(0).Children.at(0).Children[1].Find(QStringLiteral("Caption"))->ToString(),
+        QStringLiteral("Rodina"));
+
+    struct Case {
+        const char* title;
+        const char* part; // written as common/X.form, used inline as X: TTabSheet
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "missing part", nullptr, "sdílený díl X nenalezen" },
+        { "part of another class", "object X: TGroupBox\nend\n", "použit jako X: TTabSheet" },
+        { "part using itself", "object X: TTabSheet\n  inline X: TTabSheet\n  end\nend\n", "používá sám sebe" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir caseDir;
+        const QDir caseRoot(caseDir.path());
+        if (c.part)
+            WriteFile(caseRoot, QStringLiteral("common/X.form"), c.part);
+        QDir().mkpath(caseRoot.filePath(QStringLiteral("common")));
+        const QString user = WriteFile(caseRoot, QStringLiteral("main.form"),
+            "object MainForm: TMainForm\n  inline X: TTabSheet\n  end\nend\n");
+        TNaxMemoryStreamList failed;
+        const DefcError error = ErrorOf([&] { CompileForms({ user }, failed, { caseRoot.filePath(QStringLiteral("common")) }); });
+        EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.reason))) << error.Message().toStdString();
+    }
+}
+
 TEST(Help, TopicsAreChecked)
 {
     struct Case {

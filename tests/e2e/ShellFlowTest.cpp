@@ -123,8 +123,8 @@ protected:
         prompts.AnswerText(requestName);
         window->Action(QStringLiteral("aNew"))->trigger();
         ASSERT_TRUE(window->DocumentShown());
-        SelectPage("PROJEKT_");
-        Type("PRJ_NAME_CZ", projectName);
+        SelectPage("PROJECT");
+        Type("PRJ_PROJECT_NAME", projectName);
     }
 
     TemporaryHome home;
@@ -199,8 +199,8 @@ TEST_F(MainWindowFlow, NewFillSaveListReopen)
     SetDocumentValue(QStringLiteral("PROJECT.NAME_CZ"), QStringLiteral("přepsáno v paměti"));
     dialog.bEditClick();
     ASSERT_TRUE(window->DocumentShown());
-    SelectPage("PROJEKT_");
-    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("Cyklostezka podél řeky"));
+    SelectPage("PROJECT");
+    EXPECT_EQ(Edit("PRJ_PROJECT_NAME")->text(), QStringLiteral("Cyklostezka podél řeky"));
     EXPECT_EQ(FileBytes(BackupPathFor(path)), FileBytes(path)) << "opening refreshes the backup";
 }
 
@@ -209,7 +209,7 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
     CreateAndFill(QStringLiteral("Sídlo"), QStringLiteral("Obecní dům"));
     EXPECT_EQ(Edit("PRJ_MENA")->text(), QStringLiteral("CZK"))
         << "a new document starts in the domestic currency";
-    SelectPage("ZADATEL_");
+    SelectPage("APPLICANT");
     Type("APL_STREET", QStringLiteral("Náměstí Přemysla Otakara II."));
     Type("APL_BUILDING_NAME", QStringLiteral("1250"));
     Type("APL_BUILDING_AUX", QStringLiteral("12a"));
@@ -294,7 +294,7 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
             << s.field;
     EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.MENA")).toString(), QStringLiteral("CZK"));
 
-    SelectPage("ZADATEL_");
+    SelectPage("APPLICANT");
     EXPECT_EQ(Edit("APL_STREET")->text(), QStringLiteral("Náměstí Přemysla Otakara II."));
     EXPECT_EQ(Edit("APL_BUILDING_NAME")->text(), QStringLiteral("1250"));
     EXPECT_EQ(Edit("APL_BUILDING_AUX")->text(), QStringLiteral("12a"));
@@ -333,7 +333,7 @@ TEST_F(MainWindowFlow, CloseQuestionYesNoCancel)
 
     window->show();
     window->ShowDocument(false, 2);
-    Type("PRG_NAME_SHORT", QStringLiteral("x"));
+    Type("PRJ_PROJECT_NAME_SHORT", QStringLiteral("x"));
     const QByteArray saved = FileBytes(path);
     prompts.AnswerButton(PromptButton::No);
     EXPECT_TRUE(window->close());
@@ -358,8 +358,8 @@ TEST_F(MainWindowFlow, DamagedFileOffersRecoveryFromTheBackup)
     dialog.bEditClick();
     EXPECT_EQ(prompts.Calls().at(0).caption, QStringLiteral("Žádost nelze otevřít"));
     ASSERT_TRUE(window->DocumentShown());
-    SelectPage("PROJEKT_");
-    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("původní obsah"));
+    SelectPage("PROJECT");
+    EXPECT_EQ(Edit("PRJ_PROJECT_NAME")->text(), QStringLiteral("původní obsah"));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Zachráněná")));
     window->Action(QStringLiteral("aSave"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(window->LifeCycle().CurrentPath()));
@@ -397,8 +397,8 @@ TEST_F(MainWindowFlow, FailedSaveLeavesThePreviousFileIntact)
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
     const QByteArray good = FileBytes(path);
-    SelectPage("PROJEKT_");
-    Type("PRJ_NAME_CZ", QStringLiteral("druhá"));
+    SelectPage("PROJECT");
+    Type("PRJ_PROJECT_NAME", QStringLiteral("druhá"));
 
     rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -414,13 +414,13 @@ TEST_F(MainWindowFlow, FailedSaveLeavesThePreviousFileIntact)
     EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Uložení žádosti se nezdařilo"));
     EXPECT_EQ(FileBytes(path), good);
     EXPECT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled()) << "the changes can still be saved";
-    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("druhá"));
+    EXPECT_EQ(Edit("PRJ_PROJECT_NAME")->text(), QStringLiteral("druhá"));
 }
 
 TEST_F(MainWindowFlow, DataCheckKeepsAModifiedDocumentSavable)
 {
     CreateAndFill(QStringLiteral("Kontrola"), QStringLiteral("Projekt"));
-    SelectPage("ZADATEL_");
+    SelectPage("APPLICANT");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
     ASSERT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
     prompts.AnswerButton(PromptButton::Ok);
@@ -442,8 +442,8 @@ TEST_F(MainWindowFlow, FinallySavedDocumentIsShownReadOnlyAndNeverSavable)
     EXPECT_FALSE(window->Action(QStringLiteral("aCheck"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("aUnlock"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("aPayments"))->isEnabled());
-    SelectPage("PROJEKT_");
-    ChangeNotification(Edit("PRJ_NAME_CZ"));
+    SelectPage("PROJECT");
+    ChangeNotification(Edit("PRJ_PROJECT_NAME"));
     EXPECT_FALSE(window->Action(QStringLiteral("aSave"))->isEnabled());
     EXPECT_FALSE(window->Action(QStringLiteral("aSaveTB"))->isEnabled());
 }
@@ -461,7 +461,7 @@ TEST_F(MainWindowFlow, SettingsAndTabHelp)
     EXPECT_FALSE(AppSettings::MultiLinePageControl());
 
     window->Action(QStringLiteral("aNextTabTB"))->trigger();
-    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ZADATEL_"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("PROJECT_DESCRIPTION"));
     window->Action(QStringLiteral("aPreviousTabTB"))->trigger();
     window->Action(QStringLiteral("aHelpTabSheetTB"))->trigger();
     ASSERT_NE(window->HelpViewer(), nullptr);
@@ -538,9 +538,9 @@ TEST_F(MainWindowFlow, DocumentOfAnotherCodeListVersionOpensAsAView)
     for (const char* name :
         { "aCheck", "aCheckTB", "aExport", "aExportTB", "aSave", "aSaveAs", "aUpdateName" })
         EXPECT_FALSE(window->Action(QLatin1String(name))->isEnabled()) << name;
-    SelectPage("PROJEKT_");
-    EXPECT_EQ(Edit("PRJ_NAME_CZ")->text(), QStringLiteral("stará data"));
-    ChangeNotification(Edit("PRJ_NAME_CZ"));
+    SelectPage("PROJECT");
+    EXPECT_EQ(Edit("PRJ_PROJECT_NAME")->text(), QStringLiteral("stará data"));
+    ChangeNotification(Edit("PRJ_PROJECT_NAME"));
     EXPECT_FALSE(window->Action(QStringLiteral("aSave"))->isEnabled());
     EXPECT_EQ(FileBytes(path), saved);
 }
@@ -562,7 +562,7 @@ TEST_F(MainWindowFlow, PrintCommitsTheFormWithoutSaving)
 TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
 {
     CreateAndFill(QStringLiteral("K odevzdání"), QStringLiteral("Projekt k odevzdání"));
-    SelectPage("ZADATEL_");
+    SelectPage("APPLICANT");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();

@@ -173,6 +173,11 @@ QVariant TTestForm::tcbAGREEGetDBValue(QObject*, int state)
     return state == int(NaxCheck::cbChecked) ? QStringLiteral("ANO") : QStringLiteral("NE");
 }
 
+void TTestForm::Record(QObject* sender)
+{
+    raised.append(sender ? sender->objectName() : QString());
+}
+
 void TGOALDetail::LoadData()
 {
     if (RecordKey() != -1)

@@ -64,6 +64,11 @@ public slots:
     QVariant cbSEXGetDBValue(QObject* sender, const QStringList& items, int itemIndex);
     int cbSEXSetDBValue(QObject* sender, const QStringList& items, int itemIndex, const QVariant& value);
     QVariant tcbAGREEGetDBValue(QObject* sender, int state);
+    // Notes the sender's name in `raised`, for the event wiring tests.
+    void Record(QObject* sender);
+
+public:
+    QStringList raised;
 };
 
 class TCheckForm : public TDotarixForm {

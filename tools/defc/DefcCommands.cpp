@@ -30,6 +30,7 @@ struct CommandLine {
     QString command;
     QStringList inputs;
     QString output;
+    QStringList partFolders;
 };
 
 CommandLine ParseArguments(const QStringList& arguments)
@@ -46,6 +47,10 @@ CommandLine ParseArguments(const QStringList& arguments)
             if (!line.output.isEmpty())
                 throw UsageError(QStringLiteral("výstup je zadán dvakrát"));
             line.output = arguments[++i];
+        } else if (argument == QLatin1String("--parts")) {
+            if (i + 1 >= arguments.size())
+                throw UsageError(QStringLiteral("za %1 chybí složka").arg(argument));
+            line.partFolders.append(arguments[++i]);
         } else if (argument.startsWith(u'-') && argument.size() > 1) {
             throw UsageError(QStringLiteral("neznámý přepínač %1").arg(argument));
         } else {
@@ -123,11 +128,13 @@ QStringList CollectCsvFiles(const QStringList& inputs)
 void Run(const CommandLine& line, QTextStream& out)
 {
     const QString& command = line.command;
+    if (!line.partFolders.isEmpty() && command != QLatin1String("forms"))
+        throw UsageError(QStringLiteral("přepínač --parts patří jen k příkazu forms"));
     if (command == QLatin1String("forms")) {
         // No inputs is a family without window definitions yet: an empty, valid file.
         RequireInputs(line, 0, -1, true);
         TNaxMemoryStreamList list;
-        CompileForms(CollectFormFiles(line.inputs), list);
+        CompileForms(CollectFormFiles(line.inputs), list, line.partFolders);
         WriteOutput(line.output, [&](QIODevice* device) { list.SaveToStream(device); });
     } else if (command == QLatin1String("codelists")) {
         RequireInputs(line, 1, -1, true);
@@ -181,10 +188,12 @@ QString DefcUsage()
         "defc - překladač definic instalace programu\n"
         "\n"
         "Použití:\n"
-        "  defc forms [SLOŽKA|SOUBOR.form...] -o SOUBOR\n"
+        "  defc forms [SLOŽKA|SOUBOR.form...] [--parts SLOŽKA...] -o SOUBOR\n"
         "      Definice oken (*.form, textová podoba objektového proudu) do jednoho souboru\n"
         "      definic oken; každá definice nese jméno třídy kořenového objektu bez prvního\n"
         "      písmene (TMainForm -> MainForm). Bez definic vznikne platný prázdný soubor.\n"
+        "      Objekt 'inline JMÉNO: TŘÍDA' převezme sdílený díl JMÉNO.form z první složky\n"
+        "      --parts, která jej má; vlastnosti a objekty uvedené u něj se přidají.\n"
         "  defc codelists SLOŽKA|SOUBOR.csv... -o SOUBOR\n"
         "      Číselníky (jedna tabulka na soubor .csv s typovanou hlavičkou) do jednoho\n"
         "      seznamu datových sad; pozdější soubor téže tabulky nahradí dřívější.\n"

@@ -5,6 +5,7 @@
 
 namespace dotarix {
 class TNaxMemoryStreamList;
+struct ObjectNode;
 } // namespace dotarix
 
 namespace dotarix::defc {
@@ -22,6 +23,14 @@ QStringList CollectFormFiles(const QStringList& inputs);
 
 // Parses every file into its binary object stream and appends it to list, in file order.
 // Two definitions of one name (letters compared without case) are an error naming both files.
-void CompileForms(const QStringList& formFiles, TNaxMemoryStreamList& list);
+// An entry flagged inline stands for the shared part of its name: the file <name>.form in the
+// first of partFolders that has it, whose root must be of the entry's class. The part's
+// properties come first, the entry's own follow (replacing those of the same name), then the
+// part's children and the entry's own. Parts may use parts.
+void CompileForms(
+    const QStringList& formFiles, TNaxMemoryStreamList& list, const QStringList& partFolders = {});
+
+// Replaces every inline entry below root by its composed part.
+void ComposeParts(ObjectNode& root, const QStringList& partFolders, const QString& fileName);
 
 } // namespace dotarix::defc
