@@ -111,9 +111,28 @@ private:
 
     void Fire(Event event, const char* name)
     {
-        if ((events_ & event) && form_ && component_)
+        if (!(events_ & event) || !form_ || !component_)
+            return;
+        if (event != Exit) {
             form_->FireEvent(component_, QLatin1String(name));
+            return;
+        }
+        // An exit check that sends the focus back to its control makes the control the user
+        // moved to lose it again; its own exit check must not answer, or two invalid
+        // neighbours would take the focus from each other for ever.
+        if (exitRunning_)
+            return;
+        exitRunning_ = true;
+        try {
+            form_->FireEvent(component_, QLatin1String(name));
+        } catch (...) {
+            exitRunning_ = false;
+            throw;
+        }
+        exitRunning_ = false;
     }
+
+    static inline bool exitRunning_ = false;
 
     QPointer<TDotarixForm> form_;
     QPointer<QWidget> component_;

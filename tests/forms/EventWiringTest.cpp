@@ -173,6 +173,27 @@ end)"));
     EXPECT_EQ(form->pressCount, 1);
 }
 
+TEST(EventWiring, AnExitHandlerTakingTheFocusBackSilencesTheNeighboursExit)
+{
+    FormsEnvironment env;
+    std::unique_ptr<TTestForm> form = BuildShown(QStringLiteral(
+        "object teA: TNaxEdit\nOnExit = RecordAndRefocus\nend\n"
+        "object teB: TNaxEdit\nTop = 40\nOnExit = RecordAndRefocus\nend\n"
+        "object teC: TNaxEdit\nTop = 80\nend"));
+    auto* a = Find<QWidget>(*form, "teA");
+    auto* b = Find<QWidget>(*form, "teB");
+    a->setFocus();
+    form->raised.clear();
+    b->setFocus();
+    EXPECT_EQ(form->raised, QStringList { QStringLiteral("teA") });
+    EXPECT_TRUE(a->hasFocus());
+
+    // The next move of the user's is an exit again.
+    form->raised.clear();
+    Find<QWidget>(*form, "teC")->setFocus();
+    EXPECT_EQ(form->raised, QStringList { QStringLiteral("teA") });
+}
+
 TEST(EventWiring, AnEventTheClassLacksFailsTheDefinition)
 {
     FormsEnvironment env;
