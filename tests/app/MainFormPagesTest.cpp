@@ -256,5 +256,54 @@ TEST(MainFormPages, FinancingOfTheAustrianProgrammeFollowsTheVatSwitch)
     }
 }
 
+TEST(MainFormPages, EverySwitchRunsOnADefinitionWithoutItsControls)
+{
+    // A programme's definition may lack any control a rule names: every handler and every
+    // page's refresh then does nothing, for every programme code.
+    const QStringList pageNames = { "PROGRAM_", "tsKEY_ACTIVITY_TIMETABLE", "MULTIPLICATIVE_EFFECTS", "tsCROSS_BORDER",
+        "PROJECT", "PROJECT_DESCRIPTION", "PROJECT_DESCRIPTION_2", "PROJECT_2", "PARTNERS", "APPENDIXES", "APPLICANT",
+        "APPLICANT_2", "INDICATORS", "HARMONOGRAM", "ECONOMIC_DATA", "PUBLIC_PROCUREMENT", "tsKEY_ACTIVITYS", "tsCOSTS",
+        "FINANCIAL_FUNDS", "tsZdrojeFinancovani2", "tsACTION", "tsInfoRP", "CHARACTERISTIC", "OTHER_APPLICATIONS",
+        "LOCAL_INITIATIVES", "tsMANAGER" };
+    QString pages;
+    for (const QString& name : pageNames)
+        pages += Page(name);
+    const QStringList codes = { "JPD2", "JPD2-AKCE", "JPD2-TA", "JPD3", "JPD3-GP", "JPD3-TA", "JPD3-NROS", "JPD3-SP",
+        "OPRLZ", "OPRLZ-GP", "OPRLZ-TA", "OPRLZ-NROS", "OPRLZ-SP", "EQUAL", "EQUAL-TA", "SROP", "SROP-TA", "KRAJ_JC",
+        "KRAJ_JC_SROP", "OPI", "I3A-Rakousko", "I3A-Rakousko_DF", "I3A-Bavorsko", "I3A-Bavorsko_DF", "I3A-Sasko",
+        "I3A-Sasko_DF", "I3A-Slovensko", "I3A-Slovensko_DF", "I3A-Polsko", "I3A-Polsko_DF", "MONITORING" };
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        MainFormFixture fixture(code);
+        AppState::Instance().Configuration().Validations = QStringLiteral("AutoGenUka;AKCE;");
+        for (const QString& body : { QString(), PageControl(pages) }) {
+            TMainForm& form = fixture.Build(body);
+            const QMetaObject* meta = form.metaObject();
+            for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+                const QMetaMethod method = meta->method(i);
+                if (method.methodType() != QMetaMethod::Slot || method.parameterCount() != 1
+                    || method.parameterMetaType(0).id() != QMetaType::QObjectStar
+                    || method.name() == QByteArrayLiteral("bAddress_APLClick"))
+                    continue;
+                SCOPED_TRACE(method.name().toStdString());
+                for (QObject* sender : { static_cast<QObject*>(nullptr), static_cast<QObject*>(&form) }) {
+                    if (method.returnMetaType().id() == QMetaType::Bool) {
+                        bool result = false;
+                        EXPECT_TRUE(method.invoke(&form, Qt::DirectConnection, Q_RETURN_ARG(bool, result), Q_ARG(QObject*, sender)));
+                    } else {
+                        EXPECT_TRUE(method.invoke(&form, Qt::DirectConnection, Q_ARG(QObject*, sender)));
+                    }
+                }
+            }
+            if (QTabWidget* tabs = form.PageControl()) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    tabs->setCurrentIndex(i);
+            }
+            EXPECT_NO_THROW(form.SaveData());
+            EXPECT_TRUE(fixture.prompts.Calls().isEmpty());
+        }
+    }
+}
+
 } // namespace
 } // namespace dotarix::test
