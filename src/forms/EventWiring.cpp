@@ -88,7 +88,8 @@ protected:
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint()))
+            if (mouse->button() == Qt::LeftButton && widget
+                && widget->rect().contains(mouse->position().toPoint()))
                 Fire(Click, "OnClick");
             break;
         }
@@ -280,7 +281,8 @@ bool WireNotifyEvent(TDotarixForm& form, QObject* component, const QString& even
         return true;
     }
     if (lower == QLatin1String("oncloseup")) {
-        if (!qobject_cast<TNaxDBLookupComboBox*>(component) && !qobject_cast<TNax2AbstractComboBox*>(component))
+        if (!qobject_cast<TNaxDBLookupComboBox*>(component)
+            && !qobject_cast<TNax2AbstractComboBox*>(component))
             return false;
         if (FirstWiring(component, lower))
             ConnectSignal(component, "ClosedUp()", fire);

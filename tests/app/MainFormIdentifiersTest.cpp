@@ -35,8 +35,8 @@ TEST(MainFormIdentifiers, LeavingAnInvalidIdentifierWarnsAndReturnsTheFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
         MainFormFixture fixture(QStringLiteral("SROP"));
-        TMainForm& form = fixture.Build(
-            Edit(QStringLiteral("teCHECKED"), QString::fromLatin1(c.handler), 0) + Edit(QStringLiteral("teNEXT"), QString(), 40));
+        TMainForm& form = fixture.Build(Edit(QStringLiteral("teCHECKED"), QString::fromLatin1(c.handler), 0)
+            + Edit(QStringLiteral("teNEXT"), QString(), 40));
         fixture.Show();
         auto* checked = form.Component<QLineEdit>(QStringLiteral("teCHECKED"));
         auto* next = form.Component<QLineEdit>(QStringLiteral("teNEXT"));
@@ -65,7 +65,8 @@ TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere
 {
     MainFormFixture fixture(QStringLiteral("SROP"));
     TMainForm& form = fixture.Build(Edit(QStringLiteral("eCURRENCY"), QStringLiteral("eCURRENCYExit"), 0)
-        + Edit(QStringLiteral("eABO1"), QStringLiteral("eABOExit"), 30) + Edit(QStringLiteral("eABO2"), QStringLiteral("eABOExit"), 60)
+        + Edit(QStringLiteral("eABO1"), QStringLiteral("eABOExit"), 30)
+        + Edit(QStringLiteral("eABO2"), QStringLiteral("eABOExit"), 60)
         + Edit(QStringLiteral("eIBAN"), QStringLiteral("eIBANExit"), 90));
     fixture.Show();
     auto* currency = form.Component<QLineEdit>(QStringLiteral("eCURRENCY"));
@@ -94,7 +95,8 @@ TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere
     number->setText(QStringLiteral("2000145398"));
     currency->setFocus();
     ASSERT_EQ(fixture.prompts.Calls().size(), 1);
-    EXPECT_EQ(fixture.prompts.LastCall().text, QStringLiteral("Vyplněné číslo účtu není platné (musí být ve formátu ABO)"));
+    EXPECT_EQ(fixture.prompts.LastCall().text,
+        QStringLiteral("Vyplněné číslo účtu není platné (musí být ve formátu ABO)"));
     EXPECT_TRUE(number->hasFocus());
 
     // Changing to a foreign currency voids the domestic account and opens the IBAN.
@@ -122,8 +124,10 @@ TEST(MainFormIdentifiers, ShortNamesAreFilledFromTheFullOnes)
     const QString fifty(50, QLatin1Char('x'));
     const QString fiftyOne(51, QLatin1Char('x'));
     const Case cases[] = {
-        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "", "Obec Horní" },
-        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "OHL", "OHL" },
+        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "",
+            "Obec Horní" },
+        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "OHL",
+            "OHL" },
         { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "PRJ_PROJECT_NAMEExit", fifty, "", fifty },
         { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "PRJ_PROJECT_NAMEExit", fiftyOne, "", "" },
         { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "PRJ_PROJECT_NAMEExit", "", "", "" },

@@ -1,5 +1,5 @@
-#include "store/ProgrammeConfiguration.h"
 #include "store/ProgrammeFamilies.h"
+#include "store/ProgrammeConfiguration.h"
 
 #include <gtest/gtest.h>
 
