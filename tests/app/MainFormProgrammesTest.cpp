@@ -159,8 +159,7 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
                         QStringLiteral("%1/%2-%3.png").arg(shots, family, pages->widget(i)->objectName()));
             }
             EXPECT_TRUE(prompts.Calls().isEmpty()) << prompts.LastCall().text.toStdString();
-            if (shoot)
-                ExpectNoOverlaps(*form);
+            ExpectNoOverlaps(*form);
             EXPECT_NO_THROW(form->SaveData());
         }
     }
