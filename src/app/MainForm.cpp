@@ -65,12 +65,14 @@ void TMainForm::AfterDefinition()
 {
     // A new document is never loaded, so its controls get their derived states here.
     loading_ = true;
+    const bool modified = Modified();
     try {
         ApplyDerivedStates();
     } catch (...) {
         loading_ = false;
         throw;
     }
+    SetModified(modified);
     loading_ = false;
 }
 

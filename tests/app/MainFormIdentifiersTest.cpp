@@ -1,5 +1,7 @@
 #include "MainFormTestSupport.h"
 
+#include "store/DocumentAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -109,6 +111,40 @@ TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere
     EXPECT_TRUE(number->text().isEmpty());
     EXPECT_FALSE(iban->isReadOnly());
     EXPECT_TRUE(prefix->isReadOnly());
+}
+
+TEST(MainFormIdentifiers, EqualFillsAnEmptyCurrencyWithoutMarkingTheDocument)
+{
+    struct Case {
+        const char* code;
+        int mode;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "EQUAL", 1, "", "CZK" },
+        { "EQUAL-TA", 2, "", "CZK" },
+        { "EQUAL", 2, "EUR", "EUR" },
+        { "SROP", 2, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " mode " << c.mode << " '" << c.stored << "'");
+        MainFormFixture fixture(QString::fromLatin1(c.code));
+        SetDocumentValue(
+            QStringLiteral("SUBJECT.ACCOUNT_CURRENCY"), TextToValue(QString::fromLatin1(c.stored)));
+        TMainForm& form
+            = fixture.Build(QStringLiteral("object eCURRENCY: TNaxEdit\nOnChange = eCURRENCYChange\n"
+                                           "ExtendedProperties.Strings = ('DATASET=SUBJECT' "
+                                           "'FIELD=ACCOUNT_CURRENCY' 'STATIC_ID_FIELD=ID_SUBJECT' "
+                                           "'STATIC_ID_VALUE=1')\nend\n")
+                    + Edit(QStringLiteral("eIBAN"), QString(), 30),
+                c.mode);
+        EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eCURRENCY"))->text(), QLatin1String(c.shown));
+        EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eIBAN"))->isReadOnly(),
+            QLatin1String(c.shown) == QLatin1String("CZK"));
+        if (c.mode == 1) // an opened document is the shell's to mark as loaded
+            EXPECT_FALSE(form.Modified());
+    }
 }
 
 TEST(MainFormIdentifiers, ShortNamesAreFilledFromTheFullOnes)
