@@ -34,8 +34,9 @@ void LoadProgramme()
     ControlSettings::Instance().Reset();
     FormShell() = FormShellHooks();
     AppState& state = AppState::Instance();
-    state.Configuration() = LoadProgrammeConfiguration(QStringLiteral(DOTARIX_INSTALL_TREE) + QLatin1String(kProgramme),
-        [&state](const QString& windowDefs) { state.WindowDefinitionList().LoadFromFile(windowDefs); });
+    state.Configuration()
+        = LoadProgrammeConfiguration(QStringLiteral(DOTARIX_INSTALL_TREE) + QLatin1String(kProgramme),
+            [&state](const QString& windowDefs) { state.WindowDefinitionList().LoadFromFile(windowDefs); });
     state.StaticDataList().LoadFromFile(state.Configuration().StaticDataPath);
     state.DocumentDataList().LoadFromFile(QStringLiteral(DOTARIX_INSTALL_TREE "/defs/AppData.dsl"));
 }

@@ -65,12 +65,14 @@ void TMainForm::AfterDefinition()
 {
     // A new document is never loaded, so its controls get their derived states here.
     loading_ = true;
+    const bool modified = Modified();
     try {
         ApplyDerivedStates();
     } catch (...) {
         loading_ = false;
         throw;
     }
+    SetModified(modified);
     loading_ = false;
 }
 
@@ -206,14 +208,14 @@ void TMainForm::SetControlText(const QString& name, const QString& text)
 
 const QStringList& TMainForm::TransPrefCodes()
 {
-    static const QStringList codes = { QStringLiteral("BEFR"), QStringLiteral("BENL"), QStringLiteral("CZ"),
-        QStringLiteral("DK"), QStringLiteral("DE"), QStringLiteral("EE"), QStringLiteral("EL"),
-        QStringLiteral("ES"), QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"),
-        QStringLiteral("CY"), QStringLiteral("LV"), QStringLiteral("LT"), QStringLiteral("LU"),
-        QStringLiteral("HU"), QStringLiteral("MT"), QStringLiteral("NL"), QStringLiteral("AT"),
-        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"),
-        QStringLiteral("FI"), QStringLiteral("SE"), QStringLiteral("UKGB"), QStringLiteral("UKNI"),
-        QStringLiteral("NO") };
+    static const QStringList codes
+        = { QStringLiteral("BEFR"), QStringLiteral("BENL"), QStringLiteral("CZ"), QStringLiteral("DK"),
+              QStringLiteral("DE"), QStringLiteral("EE"), QStringLiteral("EL"), QStringLiteral("ES"),
+              QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("CY"),
+              QStringLiteral("LV"), QStringLiteral("LT"), QStringLiteral("LU"), QStringLiteral("HU"),
+              QStringLiteral("MT"), QStringLiteral("NL"), QStringLiteral("AT"), QStringLiteral("PL"),
+              QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"), QStringLiteral("FI"),
+              QStringLiteral("SE"), QStringLiteral("UKGB"), QStringLiteral("UKNI"), QStringLiteral("NO") };
     return codes;
 }
 
@@ -247,7 +249,8 @@ void TMainForm::LoadTransPref()
     Dataset* ecdb = EcdbTable();
     if (!HasTransPrefBoxes(*this) || !ecdb || !ecdb->FindField(QStringLiteral("TRANS_PREF")))
         return;
-    const qint64 bits = ecdb->IsEmpty() ? 0 : GetDocumentValue(QStringLiteral("ECDB.TRANS_PREF")).toLongLong();
+    const qint64 bits
+        = ecdb->IsEmpty() ? 0 : GetDocumentValue(QStringLiteral("ECDB.TRANS_PREF")).toLongLong();
     const QStringList& codes = TransPrefCodes();
     for (int i = 0; i < codes.size(); ++i) {
         if (TNaxCheckBox* box = TransPrefBox(*this, codes.at(i)))

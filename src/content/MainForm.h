@@ -129,8 +129,8 @@ private:
     void RefreshPage(const QString& page);
     // The generic step of a page with a list: keep the current row across the refilter and
     // let the page's buttons follow whether there is one and whether the form only views.
-    void RefreshGridPage(const QString& table, const QString& keyField, const QString& filter,
-        const QString& buttonPrefix);
+    void RefreshGridPage(
+        const QString& table, const QString& keyField, const QString& filter, const QString& buttonPrefix);
     void RefreshTimetableHeaders();
     void RefreshSchedule();
     void RefreshPartners();

@@ -17,12 +17,14 @@ bool Is(const ProgrammeConfiguration& config, std::initializer_list<QString> cod
 
 bool SlovakOrPolish(const ProgrammeConfiguration& c)
 {
-    return IsProgrammeOrShortened(c, QStringLiteral("I3A-Slovensko")) || IsProgrammeOrShortened(c, QStringLiteral("I3A-Polsko"));
+    return IsProgrammeOrShortened(c, QStringLiteral("I3A-Slovensko"))
+        || IsProgrammeOrShortened(c, QStringLiteral("I3A-Polsko"));
 }
 
 bool GenderProgrammes(const ProgrammeConfiguration& c)
 {
-    return IsOprlzJpd3Family(c) || SlovakOrPolish(c) || Is(c, { QStringLiteral("I3A-Rakousko"), QStringLiteral("EQUAL") });
+    return IsOprlzJpd3Family(c) || SlovakOrPolish(c)
+        || Is(c, { QStringLiteral("I3A-Rakousko"), QStringLiteral("EQUAL") });
 }
 
 bool FamilyOrEqual(const ProgrammeConfiguration& c)
@@ -144,8 +146,8 @@ const QList<TMainForm::ReasonRule>& TMainForm::ReasonRules()
             FamilyOrEqual, QStringLiteral("NaxMemo3"), societyRequiring },
         { { QStringLiteral("tcINS_POSITIVE_IMPACT") }, IsOprlzJpd3Family, QStringLiteral("NaxMemo3"),
             societyRequiring },
-        { { QStringLiteral("EQG_EQUAL_GENDER_FOCUSED"), QStringLiteral("EQG_NEUTRAL_IMPACT") }, IsOprlzJpd3Family,
-            QStringLiteral("EQG_IMPACT_REASONS"), eqgRequiring },
+        { { QStringLiteral("EQG_EQUAL_GENDER_FOCUSED"), QStringLiteral("EQG_NEUTRAL_IMPACT") },
+            IsOprlzJpd3Family, QStringLiteral("EQG_IMPACT_REASONS"), eqgRequiring },
         { { QStringLiteral("EQG_POSITIVE_IMPACT") }, FamilyOrEqual, QStringLiteral("EQG_IMPACT_REASONS"),
             eqgRequiring },
         { { QStringLiteral("INS_INFORMATION_SOCIETY_FOCUSED"), QStringLiteral("INS_POSITIVE_IMPACT"),
@@ -159,7 +161,8 @@ const QList<TMainForm::ReasonRule>& TMainForm::ReasonRules()
         { { QStringLiteral("DEFENSIBLE_PROGRESS_FOCUSED"), QStringLiteral("DEFENSIBLE_PROGRESS_POSITIVE"),
               QStringLiteral("DEFENSIBLE_PROGRESS_NEUTRAL") },
             FamilyOrEqual, QStringLiteral("DEFENSIBLE_PROGRESS_REASONS"),
-            { QStringLiteral("DEFENSIBLE_PROGRESS_FOCUSED"), QStringLiteral("DEFENSIBLE_PROGRESS_POSITIVE") } },
+            { QStringLiteral("DEFENSIBLE_PROGRESS_FOCUSED"),
+                QStringLiteral("DEFENSIBLE_PROGRESS_POSITIVE") } },
         // The appreciation box is no member of the exclusive group but requires the same memo.
         { { QStringLiteral("EQL_EQUAL_LIVE_FOCUSED"), QStringLiteral("EQL_POSITIVE_IMPACT"),
               QStringLiteral("EQL_NEUTRAL_IMPACT"), QStringLiteral("EQL_APPRECIATION_REQUIRED") },
@@ -267,8 +270,8 @@ void TMainForm::DescriptionMemoChange(QObject* sender)
 void TMainForm::STA_RECIPIENT_LAST_3_YEARSCheckChange(QObject*)
 {
     const bool ticked = IsChecked(QStringLiteral("STA_RECIPIENT_LAST_3_YEARS"));
-    if (!Config().IsOPName({ QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-SP"), QStringLiteral("JPD3-GP"),
-            QStringLiteral("JPD3-SP") })) {
+    if (!Config().IsOPName({ QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-SP"),
+            QStringLiteral("JPD3-GP"), QStringLiteral("JPD3-SP") })) {
         for (int i = 1; i <= 4; ++i)
             SetRequired(QStringLiteral("tneSTA_INTERVENTION_%1").arg(i), ticked);
     }
@@ -289,7 +292,8 @@ void TMainForm::MUL_HAS_EFFECTSCheckChange(QObject*)
 
 void TMainForm::PRJ_GROUP_PROJECTCheckChange(QObject*)
 {
-    if (Config().IsOPName({ QStringLiteral("I3A-Rakousko") }) && IsChecked(QStringLiteral("PRJ_GROUP_PROJECT")))
+    if (Config().IsOPName({ QStringLiteral("I3A-Rakousko") })
+        && IsChecked(QStringLiteral("PRJ_GROUP_PROJECT")))
         SetChecked(QStringLiteral("techkPRJ_DIFF_PRJ"), false);
 }
 
@@ -316,7 +320,8 @@ void TMainForm::tchbPRJ_DSC_USE_JOINTCheckChange(QObject*)
     if (!shortened && !Config().IsOPName({ QStringLiteral("I3A-Polsko") }))
         return;
     const bool ticked = IsChecked(QStringLiteral("tchbPRJ_DSC_USE_JOINT"));
-    for (const char* memo : { "tmePRJ_DESC_TARGET_GROUP", "tmePRJ_DSC_RESULT_USE", "tmePRJ_DSC_OUTPUT_USE" }) {
+    for (const char* memo :
+        { "tmePRJ_DESC_TARGET_GROUP", "tmePRJ_DSC_RESULT_USE", "tmePRJ_DSC_OUTPUT_USE" }) {
         SetRequired(QLatin1String(memo), ticked);
         if (shortened && (FormMode() != 3 || !ticked))
             SetReadOnlyControl(QLatin1String(memo), !ticked);
@@ -334,7 +339,8 @@ void TMainForm::tdblcOTHER_COUNTRY_RELATIONChange(QObject*)
     bool ok = false;
     const int code = value->GetDBValue().toInt(&ok);
     const bool neighbouring = ok && (code == 674 || code == 675 || code == 677);
-    for (const char* memo : { "tmePRJ_DESC_NEIGH_PROJECT", "tmePRJ_DESC_NEIGH_PRJ_DESC", "tmePRJ_DESC_NEIGH_APPLICANT" })
+    for (const char* memo :
+        { "tmePRJ_DESC_NEIGH_PROJECT", "tmePRJ_DESC_NEIGH_PRJ_DESC", "tmePRJ_DESC_NEIGH_APPLICANT" })
         SetRequired(QLatin1String(memo), neighbouring);
     if (ok && code == 677)
         return;
@@ -373,7 +379,8 @@ void TMainForm::APL_LEGALClick(QObject*)
         const QVariant key = legal->GetDBValue();
         Dataset* forms = AppState::Instance().StaticDataList().Find(QStringLiteral("HOSP_PRAV_FORMY"));
         if (forms && key.isValid() && !key.isNull())
-            municipal = forms->Lookup(QStringLiteral("ID_HOSP_PRAV_FORMY"), key, QStringLiteral("KOD")).toString()
+            municipal
+                = forms->Lookup(QStringLiteral("ID_HOSP_PRAV_FORMY"), key, QStringLiteral("KOD")).toString()
                 == QLatin1String("801");
     }
     for (const char* name : { "tchbSUB_CAPITOL", "tchbSUB_MUNICIPALITY" }) {

@@ -89,17 +89,19 @@ void TMainForm::RefreshPage(const QString& page)
         { QStringLiteral("PROGRAM_"), [](TMainForm& f) { f.RefreshMeasureDependents(); } },
         { QStringLiteral("MULTIPLICATIVE_EFFECTS"),
             [](TMainForm& f) {
-                f.tmePRJ_DSC_EXCL_INTEGRATIONChange(f.FindComponent(QStringLiteral("tmePRJ_DSC_EXCL_INTEGRATION")));
+                f.tmePRJ_DSC_EXCL_INTEGRATIONChange(
+                    f.FindComponent(QStringLiteral("tmePRJ_DSC_EXCL_INTEGRATION")));
             } },
         { QStringLiteral("tsCROSS_BORDER"),
             [](TMainForm& f) {
-                f.tdblcOTHER_COUNTRY_RELATIONChange(f.FindComponent(QStringLiteral("tdblcOTHER_COUNTRY_RELATION")));
+                f.tdblcOTHER_COUNTRY_RELATIONChange(
+                    f.FindComponent(QStringLiteral("tdblcOTHER_COUNTRY_RELATION")));
             } },
         { QStringLiteral("PROJECT"),
             [](TMainForm& f) {
                 if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Sasko")))
-                    f.RefreshGridPage(QStringLiteral("PROJECT_LEG_PODKLADY"), QStringLiteral("ID_LEG_PODKLADU"),
-                        QString(), QStringLiteral("PROJECT_LEG_PODKLADY"));
+                    f.RefreshGridPage(QStringLiteral("PROJECT_LEG_PODKLADY"),
+                        QStringLiteral("ID_LEG_PODKLADU"), QString(), QStringLiteral("PROJECT_LEG_PODKLADY"));
             } },
         { QStringLiteral("PROJECT_DESCRIPTION"),
             [](TMainForm& f) {
@@ -124,11 +126,13 @@ void TMainForm::RefreshPage(const QString& page)
             [](TMainForm& f) {
                 if (Config().IsOPName({ QStringLiteral("MONITORING") })
                     && Config().IsValidationOn(QStringLiteral("AutoGenUka"))) {
-                    for (const char* name : { "PRG_PRIORITY_NUMBER", "PRG_MEASURE_NUMBER", "PRG_SUB_MEASURE_NUMBER" }) {
+                    for (const char* name :
+                        { "PRG_PRIORITY_NUMBER", "PRG_MEASURE_NUMBER", "PRG_SUB_MEASURE_NUMBER" }) {
                         QObject* control = f.FindComponent(QLatin1String(name));
                         if (control && control->property("RequiredField").toBool()
                             && f.ControlText(QLatin1String(name)).isEmpty()) {
-                            auto* program = qobject_cast<QWidget*>(f.FindComponent(QStringLiteral("PROGRAM_")));
+                            auto* program
+                                = qobject_cast<QWidget*>(f.FindComponent(QStringLiteral("PROGRAM_")));
                             QTabWidget* pages = f.PageControl();
                             const QString caption
                                 = program && pages ? pages->tabText(pages->indexOf(program)) : QString();
@@ -154,22 +158,23 @@ void TMainForm::RefreshPage(const QString& page)
         { QStringLiteral("tsKEY_ACTIVITYS"),
             [](TMainForm& f) {
                 f.RefreshKeyActivities();
-                f.RefreshGridPage(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), QString(),
-                    QStringLiteral("KEY_ACTIVITY"));
+                f.RefreshGridPage(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"),
+                    QString(), QStringLiteral("KEY_ACTIVITY"));
             } },
         { QStringLiteral("tsCOSTS"), [](TMainForm& f) { f.RefreshBudget(); } },
         { QStringLiteral("FINANCIAL_FUNDS"), [](TMainForm& f) { f.RefreshFinancialFunds(); } },
         { QStringLiteral("tsZdrojeFinancovani2"), [](TMainForm& f) { f.TakeFinancing2Bases(); } },
         { QStringLiteral("tsACTION"),
             [](TMainForm& f) {
-                f.RefreshGridPage(
-                    QStringLiteral("ACTION"), QStringLiteral("ID_ACTION"), QString(), QStringLiteral("ACTION"));
+                f.RefreshGridPage(QStringLiteral("ACTION"), QStringLiteral("ID_ACTION"), QString(),
+                    QStringLiteral("ACTION"));
             } },
         { QStringLiteral("tsInfoRP"), [](TMainForm& f) { f.CommitToDocument(); } },
         { QStringLiteral("CHARACTERISTIC"),
             [](TMainForm& f) {
                 f.CommitToDocument();
-                if (auto* group = qobject_cast<QWidget*>(f.FindComponent(QStringLiteral("REALIZATION_GROUP"))))
+                if (auto* group
+                    = qobject_cast<QWidget*>(f.FindComponent(QStringLiteral("REALIZATION_GROUP"))))
                     group->setVisible(true);
             } },
         { QStringLiteral("OTHER_APPLICATIONS"), [](TMainForm& f) { f.RefreshOtherApplications(); } },
@@ -231,7 +236,8 @@ void TMainForm::RefreshGridPage(
 void TMainForm::RefreshTimetableHeaders()
 {
     const bool nros = Config().IsOPName({ QStringLiteral("OPRLZ-NROS"), QStringLiteral("JPD3-NROS") });
-    const QString startName = nros ? QStringLiteral("PRJ_PROJECT_START1") : QStringLiteral("PRJ_PROJECT_START");
+    const QString startName
+        = nros ? QStringLiteral("PRJ_PROJECT_START1") : QStringLiteral("PRJ_PROJECT_START");
     QObject* start = FindComponent(startName);
     const QVariant value = start ? start->property("DBValue") : QVariant();
     int year = 0;
@@ -262,10 +268,11 @@ void TMainForm::RefreshSchedule()
 {
     if (Dataset* periods = Table(QStringLiteral("PERIOD"))) {
         SetEditValue(QStringLiteral("tnePeriodCostSUM"), SumField(*periods, QStringLiteral("PERIOD_COST")));
-        SetEditValue(
-            QStringLiteral("tnePeriodDisclaimedSUM"), SumField(*periods, QStringLiteral("PERIOD_DISCLAIMED")));
+        SetEditValue(QStringLiteral("tnePeriodDisclaimedSUM"),
+            SumField(*periods, QStringLiteral("PERIOD_DISCLAIMED")));
     }
-    RefreshGridPage(QStringLiteral("PERIOD"), QStringLiteral("ID_PERIOD"), QString(), QStringLiteral("PERIOD"));
+    RefreshGridPage(
+        QStringLiteral("PERIOD"), QStringLiteral("ID_PERIOD"), QString(), QStringLiteral("PERIOD"));
     RefreshGridPage(
         QStringLiteral("POVOLENI"), QStringLiteral("ID_POVOLENI"), QString(), QStringLiteral("POVOLENI"));
 }

@@ -88,7 +88,8 @@ protected:
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint()))
+            if (mouse->button() == Qt::LeftButton && widget
+                && widget->rect().contains(mouse->position().toPoint()))
                 Fire(Click, "OnClick");
             break;
         }
@@ -111,9 +112,28 @@ private:
 
     void Fire(Event event, const char* name)
     {
-        if ((events_ & event) && form_ && component_)
+        if (!(events_ & event) || !form_ || !component_)
+            return;
+        if (event != Exit) {
             form_->FireEvent(component_, QLatin1String(name));
+            return;
+        }
+        // An exit check that sends the focus back to its control makes the control the user
+        // moved to lose it again; its own exit check must not answer, or two invalid
+        // neighbours would take the focus from each other for ever.
+        if (exitRunning_)
+            return;
+        exitRunning_ = true;
+        try {
+            form_->FireEvent(component_, QLatin1String(name));
+        } catch (...) {
+            exitRunning_ = false;
+            throw;
+        }
+        exitRunning_ = false;
     }
+
+    static inline bool exitRunning_ = false;
 
     QPointer<TDotarixForm> form_;
     QPointer<QWidget> component_;
@@ -261,7 +281,8 @@ bool WireNotifyEvent(TDotarixForm& form, QObject* component, const QString& even
         return true;
     }
     if (lower == QLatin1String("oncloseup")) {
-        if (!qobject_cast<TNaxDBLookupComboBox*>(component) && !qobject_cast<TNax2AbstractComboBox*>(component))
+        if (!qobject_cast<TNaxDBLookupComboBox*>(component)
+            && !qobject_cast<TNax2AbstractComboBox*>(component))
             return false;
         if (FirstWiring(component, lower))
             ConnectSignal(component, "ClosedUp()", fire);

@@ -1,5 +1,7 @@
 #include "MainFormTestSupport.h"
 
+#include "document/DocumentAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -35,8 +37,8 @@ TEST(MainFormIdentifiers, LeavingAnInvalidIdentifierWarnsAndReturnsTheFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
         MainFormFixture fixture(QStringLiteral("SROP"));
-        TMainForm& form = fixture.Build(
-            Edit(QStringLiteral("teCHECKED"), QString::fromLatin1(c.handler), 0) + Edit(QStringLiteral("teNEXT"), QString(), 40));
+        TMainForm& form = fixture.Build(Edit(QStringLiteral("teCHECKED"), QString::fromLatin1(c.handler), 0)
+            + Edit(QStringLiteral("teNEXT"), QString(), 40));
         fixture.Show();
         auto* checked = form.Component<QLineEdit>(QStringLiteral("teCHECKED"));
         auto* next = form.Component<QLineEdit>(QStringLiteral("teNEXT"));
@@ -65,7 +67,8 @@ TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere
 {
     MainFormFixture fixture(QStringLiteral("SROP"));
     TMainForm& form = fixture.Build(Edit(QStringLiteral("eCURRENCY"), QStringLiteral("eCURRENCYExit"), 0)
-        + Edit(QStringLiteral("eABO1"), QStringLiteral("eABOExit"), 30) + Edit(QStringLiteral("eABO2"), QStringLiteral("eABOExit"), 60)
+        + Edit(QStringLiteral("eABO1"), QStringLiteral("eABOExit"), 30)
+        + Edit(QStringLiteral("eABO2"), QStringLiteral("eABOExit"), 60)
         + Edit(QStringLiteral("eIBAN"), QStringLiteral("eIBANExit"), 90));
     fixture.Show();
     auto* currency = form.Component<QLineEdit>(QStringLiteral("eCURRENCY"));
@@ -94,7 +97,8 @@ TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere
     number->setText(QStringLiteral("2000145398"));
     currency->setFocus();
     ASSERT_EQ(fixture.prompts.Calls().size(), 1);
-    EXPECT_EQ(fixture.prompts.LastCall().text, QStringLiteral("Vyplněné číslo účtu není platné (musí být ve formátu ABO)"));
+    EXPECT_EQ(fixture.prompts.LastCall().text,
+        QStringLiteral("Vyplněné číslo účtu není platné (musí být ve formátu ABO)"));
     EXPECT_TRUE(number->hasFocus());
 
     // Changing to a foreign currency voids the domestic account and opens the IBAN.
@@ -107,6 +111,40 @@ TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere
     EXPECT_TRUE(number->text().isEmpty());
     EXPECT_FALSE(iban->isReadOnly());
     EXPECT_TRUE(prefix->isReadOnly());
+}
+
+TEST(MainFormIdentifiers, EqualFillsAnEmptyCurrencyWithoutMarkingTheDocument)
+{
+    struct Case {
+        const char* code;
+        int mode;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "EQUAL", 1, "", "CZK" },
+        { "EQUAL-TA", 2, "", "CZK" },
+        { "EQUAL", 2, "EUR", "EUR" },
+        { "SROP", 2, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " mode " << c.mode << " '" << c.stored << "'");
+        MainFormFixture fixture(QString::fromLatin1(c.code));
+        SetDocumentValue(
+            QStringLiteral("SUBJECT.ACCOUNT_CURRENCY"), TextToValue(QString::fromLatin1(c.stored)));
+        TMainForm& form
+            = fixture.Build(QStringLiteral("object eCURRENCY: TNaxEdit\nOnChange = eCURRENCYChange\n"
+                                           "ExtendedProperties.Strings = ('DATASET=SUBJECT' "
+                                           "'FIELD=ACCOUNT_CURRENCY' 'STATIC_ID_FIELD=ID_SUBJECT' "
+                                           "'STATIC_ID_VALUE=1')\nend\n")
+                    + Edit(QStringLiteral("eIBAN"), QString(), 30),
+                c.mode);
+        EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eCURRENCY"))->text(), QLatin1String(c.shown));
+        EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eIBAN"))->isReadOnly(),
+            QLatin1String(c.shown) == QLatin1String("CZK"));
+        if (c.mode == 1) // an opened document is the shell's to mark as loaded
+            EXPECT_FALSE(form.Modified());
+    }
 }
 
 TEST(MainFormIdentifiers, ShortNamesAreFilledFromTheFullOnes)
@@ -122,8 +160,10 @@ TEST(MainFormIdentifiers, ShortNamesAreFilledFromTheFullOnes)
     const QString fifty(50, QLatin1Char('x'));
     const QString fiftyOne(51, QLatin1Char('x'));
     const Case cases[] = {
-        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "", "Obec Horní" },
-        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "OHL", "OHL" },
+        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "",
+            "Obec Horní" },
+        { "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_SUBJECT_NAMEExit", "Obec Horní Lhota", "OHL",
+            "OHL" },
         { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "PRJ_PROJECT_NAMEExit", fifty, "", fifty },
         { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "PRJ_PROJECT_NAMEExit", fiftyOne, "", "" },
         { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "PRJ_PROJECT_NAMEExit", "", "", "" },

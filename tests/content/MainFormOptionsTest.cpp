@@ -18,15 +18,16 @@ QString OptionGroupsBody()
     QString body;
     const QStringList boxes = { "tcEQG_EQUAL_GENDER_FOCUSED", "tcEQG_POSITIVE_IMPACT", "tcEQG_NEUTRAL_IMPACT",
         "tcINS_INFORMATION_SOCIETY_FOCUSED", "tcINS_POSITIVE_IMPACT", "tcINS_NEUTRAL_IMPACT",
-        "EQG_EQUAL_GENDER_FOCUSED", "EQG_POSITIVE_IMPACT", "EQG_NEUTRAL_IMPACT", "INS_INFORMATION_SOCIETY_FOCUSED",
-        "INS_POSITIVE_IMPACT", "INS_NEUTRAL_IMPACT", "LOI_LOCAL_INITIATIVES_FOCUSED", "LOI_POSITIVE_IMPACT",
-        "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_FOCUSED", "DEFENSIBLE_PROGRESS_POSITIVE",
-        "DEFENSIBLE_PROGRESS_NEUTRAL", "EQL_EQUAL_LIVE_FOCUSED", "EQL_POSITIVE_IMPACT", "EQL_NEUTRAL_IMPACT",
-        "EQL_APPRECIATION_REQUIRED", "COF_CONTINUE_DUE_PLAN", "COF_CONTINUE_LONGER_REALISATION",
-        "COF_CONTINUE_LIMITED", "COF_NOT_REALIZED", "PRL_TOWN_LOCATION", "PRL_COUNTRY_LOCATION",
-        "PRL_NON_DEFINED_LOCATION", "ELS_NO_IMPACT", "ELS_NATURA2000", "ELS_NATIONALPARK",
-        "ELS_PROTECTED_LANDSCAPE_AREA", "ELS_SPECIAL_PROTECTED_LOCATIONS", "ELS_HISTORICAL_MOMUMENT",
-        "ELS_OTHER_PROTECTED_LOCATIONS", "ELS_AIR_POLLUTION" };
+        "EQG_EQUAL_GENDER_FOCUSED", "EQG_POSITIVE_IMPACT", "EQG_NEUTRAL_IMPACT",
+        "INS_INFORMATION_SOCIETY_FOCUSED", "INS_POSITIVE_IMPACT", "INS_NEUTRAL_IMPACT",
+        "LOI_LOCAL_INITIATIVES_FOCUSED", "LOI_POSITIVE_IMPACT", "LOI_NEUTRAL_IMPACT",
+        "DEFENSIBLE_PROGRESS_FOCUSED", "DEFENSIBLE_PROGRESS_POSITIVE", "DEFENSIBLE_PROGRESS_NEUTRAL",
+        "EQL_EQUAL_LIVE_FOCUSED", "EQL_POSITIVE_IMPACT", "EQL_NEUTRAL_IMPACT", "EQL_APPRECIATION_REQUIRED",
+        "COF_CONTINUE_DUE_PLAN", "COF_CONTINUE_LONGER_REALISATION", "COF_CONTINUE_LIMITED",
+        "COF_NOT_REALIZED", "PRL_TOWN_LOCATION", "PRL_COUNTRY_LOCATION", "PRL_NON_DEFINED_LOCATION",
+        "ELS_NO_IMPACT", "ELS_NATURA2000", "ELS_NATIONALPARK", "ELS_PROTECTED_LANDSCAPE_AREA",
+        "ELS_SPECIAL_PROTECTED_LOCATIONS", "ELS_HISTORICAL_MOMUMENT", "ELS_OTHER_PROTECTED_LOCATIONS",
+        "ELS_AIR_POLLUTION" };
     for (const QString& box : boxes)
         body += BoxEntry(box, QStringLiteral("OptionCheckChange"));
     return body;
@@ -79,7 +80,8 @@ TEST(MainFormOptions, EachReasonHandlerSetsItsMemoOnlyForItsProgrammes)
             MainFormFixture fixture(QString::fromLatin1(code));
             // The memo starts in the state the handler must change when it applies.
             fixture.Build(OptionGroupsBody() + MemosBody(false));
-            fixture.form->FindComponent(QString::fromLatin1(c.memo))->setProperty("RequiredField", !requiring);
+            fixture.form->FindComponent(QString::fromLatin1(c.memo))
+                ->setProperty("RequiredField", !requiring);
             fixture.Box(box)->SetChecked(true);
             const bool applies = code == c.listed;
             EXPECT_EQ(fixture.Required(QString::fromLatin1(c.memo)), applies ? requiring : !requiring);
@@ -225,12 +227,14 @@ TEST(MainFormOptions, ProgrammeSwitchesOfSingleBoxes)
                              QStringLiteral("STA_RECIPIENT_LAST_3_YEARSCheckChange"))
         + BoxEntry(QStringLiteral("DSC_HAS_MEASURES"), QStringLiteral("DSC_HAS_MEASURESCheckChange"))
         + BoxEntry(QStringLiteral("MUL_HAS_EFFECTS"), QStringLiteral("MUL_HAS_EFFECTSCheckChange"))
-        + BoxEntry(QStringLiteral("tchbPRJ_DSC_USE_JOINT"), QStringLiteral("tchbPRJ_DSC_USE_JOINTCheckChange"))
+        + BoxEntry(
+            QStringLiteral("tchbPRJ_DSC_USE_JOINT"), QStringLiteral("tchbPRJ_DSC_USE_JOINTCheckChange"))
         + QStringLiteral("object tneSTA_INTERVENTION_1: TNaxNumEdit\nend\n"
                          "object tneSTA_INTERVENTION_4: TNaxNumEdit\nend\n"
                          "object tneSTA_INTERVENTION_SUM: TNaxNumEdit\nend\n")
         + MemoEntry(QStringLiteral("meDSC_MEASURES")) + MemoEntry(QStringLiteral("MUL_DESC"))
-        + MemoEntry(QStringLiteral("tmePRJ_DESC_TARGET_GROUP")) + MemoEntry(QStringLiteral("tmePRJ_DSC_RESULT_USE"))
+        + MemoEntry(QStringLiteral("tmePRJ_DESC_TARGET_GROUP"))
+        + MemoEntry(QStringLiteral("tmePRJ_DSC_RESULT_USE"))
         + MemoEntry(QStringLiteral("tmePRJ_DSC_OUTPUT_USE"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + ": " + c.control);
@@ -254,7 +258,8 @@ TEST(MainFormOptions, ProgrammeSwitchesOfSingleBoxes)
 
 TEST(MainFormOptions, AustrianGroupProjectAndPlaceOfImplementation)
 {
-    const QString body = BoxEntry(QStringLiteral("PRJ_GROUP_PROJECT"), QStringLiteral("PRJ_GROUP_PROJECTCheckChange"))
+    const QString body
+        = BoxEntry(QStringLiteral("PRJ_GROUP_PROJECT"), QStringLiteral("PRJ_GROUP_PROJECTCheckChange"))
         + BoxEntry(QStringLiteral("techkPRJ_DIFF_PRJ"), QStringLiteral("techkPRJ_DIFF_PRJCheckChange"))
         + QStringLiteral("object APL_ID_MISTO_ZRC_PRJ: TNaxEdit\nend\n");
     for (const char* code : { "I3A-Rakousko", "I3A-Rakousko_DF" }) {
@@ -303,7 +308,8 @@ TEST(MainFormOptions, NeighbouringProjectFieldsFollowTheRelation)
             + MemoEntry(QStringLiteral("tmePRJ_DESC_NEIGH_PROJECT"))
             + MemoEntry(QStringLiteral("tmePRJ_DESC_NEIGH_APPLICANT"))
             + MemoEntry(QStringLiteral("tmePRJ_DESC_DESCRIPTION"), true)
-            + QStringLiteral("object tnePRJ_DESC_NEIGHBOURING_BUDGET: TNaxNumEdit\nRequiredField = True\nend\n"));
+            + QStringLiteral(
+                "object tnePRJ_DESC_NEIGHBOURING_BUDGET: TNaxNumEdit\nRequiredField = True\nend\n"));
         auto* lookup = fixture.form->FindComponent(QStringLiteral("tdblcOTHER_COUNTRY_RELATION"));
         // From another relation, with the two fields 677 leaves alone required meanwhile.
         lookup->setProperty("DBValue", c.relation.isValid() ? QVariant(1) : QVariant(674));
@@ -338,7 +344,8 @@ TEST(MainFormOptions, TransnationalPreferencesAreBitsOfOneNumber)
     fixture.Box(QStringLiteral("cbTRANS_PREF_BEFR"))->SetChecked(false);
     fixture.Box(QStringLiteral("cbTRANS_PREF_SK"))->SetChecked(true);
     form.SaveData();
-    EXPECT_EQ(GetDocumentValue(QStringLiteral("ECDB.TRANS_PREF")).toLongLong(), 4 + (qint64(1) << 22) + noBit);
+    EXPECT_EQ(
+        GetDocumentValue(QStringLiteral("ECDB.TRANS_PREF")).toLongLong(), 4 + (qint64(1) << 22) + noBit);
 
     // Monitoring has no preferences: the stored value is neither shown nor rewritten.
     MainFormFixture monitoring(QStringLiteral("MONITORING"));

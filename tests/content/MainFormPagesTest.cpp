@@ -47,10 +47,10 @@ bool Enabled(TMainForm& form, const QString& name)
 TEST(MainFormPages, HelpersAnswerForMissingControlsToo)
 {
     MainFormFixture fixture(QStringLiteral("SROP"));
-    TMainForm& form = fixture.Build(PageControl(Page(QStringLiteral("PROGRAM_"),
-                                                     QStringLiteral("object tneA: TNaxNumEdit\nend\n"))
-        + QStringLiteral("object HIDDEN_: TTabSheet\nTabVisible = False\n"
-                         "object tneB: TNaxNumEdit\nend\nend\n")));
+    TMainForm& form = fixture.Build(
+        PageControl(Page(QStringLiteral("PROGRAM_"), QStringLiteral("object tneA: TNaxNumEdit\nend\n"))
+            + QStringLiteral("object HIDDEN_: TTabSheet\nTabVisible = False\n"
+                             "object tneB: TNaxNumEdit\nend\nend\n")));
     EXPECT_EQ(form.EditValue(QStringLiteral("tneMissing")), 0);
     form.SetEditValue(QStringLiteral("tneMissing"), 5); // nothing to do, no error
     EXPECT_FALSE(form.ControlShown(QStringLiteral("tneMissing")));
@@ -75,29 +75,40 @@ TEST(MainFormPages, TimetableHeadersCarryTheYearOfTheProjectStart)
         const char* fifth;
     };
     const Case cases[] = {
-        { "OPRLZ-GP", "2005-03-01", "2009-01-01", "Klíčová aktivita / 1. rok (2005)", "Klíčová aktivita / 5. rok (2009)" },
-        { "OPRLZ-NROS", "2005-03-01", "2007-01-01", "Klíčová aktivita / 1. rok (2007)", "Klíčová aktivita / 5. rok (2011)" },
+        { "OPRLZ-GP", "2005-03-01", "2009-01-01", "Klíčová aktivita / 1. rok (2005)",
+            "Klíčová aktivita / 5. rok (2009)" },
+        { "OPRLZ-NROS", "2005-03-01", "2007-01-01", "Klíčová aktivita / 1. rok (2007)",
+            "Klíčová aktivita / 5. rok (2011)" },
         { "JPD3-NROS", "2005-03-01", "", "Klíčová aktivita / 1. rok", "Klíčová aktivita / 5. rok" },
         { "JPD3-TA", "", "", "Klíčová aktivita / 1. rok", "Klíčová aktivita / 5. rok" },
     };
     QString grids;
     for (int i = 1; i <= 5; ++i)
-        grids += QStringLiteral("object tcbgKEY_ACTIVITY_TIMETABLE_YEAR%1: TNaxCheckBoxGrid\nCols = 12\nRows = 1\nend\n").arg(i);
+        grids += QStringLiteral(
+            "object tcbgKEY_ACTIVITY_TIMETABLE_YEAR%1: TNaxCheckBoxGrid\nCols = 12\nRows = 1\nend\n")
+                     .arg(i);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         MainFormFixture fixture(QString::fromLatin1(c.code));
-        TMainForm& form = fixture.Build(PageControl(Page(QStringLiteral("PROJECT"),
-                                                         QStringLiteral("object PRJ_PROJECT_START: TNax2DateEdit\nend\n"
-                                                                        "object PRJ_PROJECT_START1: TNax2DateEdit\nend\n"))
-            + Page(QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"), grids)));
-        for (const auto& [name, text] : { std::pair { "PRJ_PROJECT_START", c.start }, std::pair { "PRJ_PROJECT_START1", c.start1 } }) {
+        TMainForm& form
+            = fixture.Build(PageControl(Page(QStringLiteral("PROJECT"),
+                                            QStringLiteral("object PRJ_PROJECT_START: TNax2DateEdit\nend\n"
+                                                           "object PRJ_PROJECT_START1: TNax2DateEdit\nend\n"))
+                + Page(QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"), grids)));
+        for (const auto& [name, text] :
+            { std::pair { "PRJ_PROJECT_START", c.start }, std::pair { "PRJ_PROJECT_START1", c.start1 } }) {
             const QDate date = QDate::fromString(QLatin1String(text), Qt::ISODate);
-            form.FindComponent(QLatin1String(name))->setProperty("DBValue", date.isValid() ? QVariant(date) : QVariant());
+            form.FindComponent(QLatin1String(name))
+                ->setProperty("DBValue", date.isValid() ? QVariant(date) : QVariant());
         }
         Show(form, QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"));
-        EXPECT_EQ(form.Component<TNaxCheckBoxGrid>(QStringLiteral("tcbgKEY_ACTIVITY_TIMETABLE_YEAR1"))->ColHead().value(0),
+        EXPECT_EQ(form.Component<TNaxCheckBoxGrid>(QStringLiteral("tcbgKEY_ACTIVITY_TIMETABLE_YEAR1"))
+                      ->ColHead()
+                      .value(0),
             QString::fromUtf8(c.first));
-        EXPECT_EQ(form.Component<TNaxCheckBoxGrid>(QStringLiteral("tcbgKEY_ACTIVITY_TIMETABLE_YEAR5"))->ColHead().value(0),
+        EXPECT_EQ(form.Component<TNaxCheckBoxGrid>(QStringLiteral("tcbgKEY_ACTIVITY_TIMETABLE_YEAR5"))
+                      ->ColHead()
+                      .value(0),
             QString::fromUtf8(c.fifth));
     }
 }
@@ -126,9 +137,10 @@ TEST(MainFormPages, GridPagesKeepTheRowAndLetOnlyViewButtonsWorkWhenViewing)
                 AppendWithNextKey(actions, QStringLiteral("ID_ACTION"), key, 0);
             actions.Locate(QStringLiteral("ID_ACTION"), 8);
         }
-        TMainForm& form = fixture.Build(
-            PageControl(Page(QStringLiteral("PROGRAM_")) + Page(QStringLiteral("tsACTION"), Buttons(QStringLiteral("ACTION")))),
-            c.mode);
+        TMainForm& form
+            = fixture.Build(PageControl(Page(QStringLiteral("PROGRAM_"))
+                                + Page(QStringLiteral("tsACTION"), Buttons(QStringLiteral("ACTION")))),
+                c.mode);
         Show(form, QStringLiteral("tsACTION"));
         EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_NEW")), c.newEnabled);
         EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_EDIT")), c.editEnabled);
@@ -163,14 +175,17 @@ TEST(MainFormPages, EveryPageRunsItsOwnStep)
             QStringLiteral("object tnePeriodCostSUM: TNaxNumEdit\nDecimals = 2\nend\n"
                            "object tnePeriodDisclaimedSUM: TNaxNumEdit\nDecimals = 2\nend\n")
                 + Buttons(QStringLiteral("PERIOD")))
-        + Page(QStringLiteral("PARTNERS"), QStringLiteral("object lSubjCount: TLabel\nend\n") + Buttons(QStringLiteral("PARTNER")))
+        + Page(QStringLiteral("PARTNERS"),
+            QStringLiteral("object lSubjCount: TLabel\nend\n") + Buttons(QStringLiteral("PARTNER")))
         + Page(QStringLiteral("OTHER_APPLICATIONS"),
             QStringLiteral("object OTA_APPLICATIONS: TNaxCheckBox\nChecked = True\nend\n"
                            "object OTA_OTHER_EXISTS: TNaxCheckBox\nend\n"))
         + Page(QStringLiteral("CHARACTERISTIC"),
             QStringLiteral("object REALIZATION_GROUP: TGroupBox\nVisible = False\nend\n"
-                           "object PRJ_NAME_CZ: TNaxEdit\nExtendedProperties.Strings = ('DATASET=PROJECT' 'FIELD=NAME_CZ')\nend\n"))
-        + Page(QStringLiteral("tsCOSTS")) + Page(QStringLiteral("INDICATORS")) + Page(QStringLiteral("tsMANAGER"));
+                           "object PRJ_NAME_CZ: TNaxEdit\nExtendedProperties.Strings = ('DATASET=PROJECT' "
+                           "'FIELD=NAME_CZ')\nend\n"))
+        + Page(QStringLiteral("tsCOSTS")) + Page(QStringLiteral("INDICATORS"))
+        + Page(QStringLiteral("tsMANAGER"));
     TMainForm& form = fixture.Build(PageControl(pages));
 
     Show(form, QStringLiteral("PROJECT_DESCRIPTION"));
@@ -203,9 +218,10 @@ TEST(MainFormPages, IndicatorsOfMonitoringSendTheUserBackToTheProgrammePage)
 {
     MainFormFixture fixture(QStringLiteral("MONITORING"));
     AppState::Instance().Configuration().Validations = QStringLiteral("AutoGenUka;");
-    const QString pages = Page(QStringLiteral("PROGRAM_"),
-                              QStringLiteral("object PRG_MEASURE_NUMBER: TNaxEdit\nRequiredField = True\nend\n"
-                                             "object PRJ_PROJECT_NAME: TNaxEdit\nOnExit = PRJ_PROJECT_NAMEExit\nend\n"))
+    const QString pages
+        = Page(QStringLiteral("PROGRAM_"),
+              QStringLiteral("object PRG_MEASURE_NUMBER: TNaxEdit\nRequiredField = True\nend\n"
+                             "object PRJ_PROJECT_NAME: TNaxEdit\nOnExit = PRJ_PROJECT_NAMEExit\nend\n"))
         + Page(QStringLiteral("INDICATORS"));
     TMainForm& form = fixture.Build(PageControl(pages));
     fixture.prompts.AnswerButton(PromptButton::Ok);
@@ -245,7 +261,8 @@ TEST(MainFormPages, FinancingOfTheAustrianProgrammeFollowsTheVatSwitch)
                 QStringLiteral("object FIF_COFINANCIAL_COSTS: TNaxNumEdit\nend\n"
                                "object FIF_TOTAL_WITH: TNaxNumEdit\nend\n"
                                "object FIF_TOTAL_WITHOUT: TNaxNumEdit\nend\n")
-                + BoxEntry(QStringLiteral("tchbPROJECT_COSTS_VAT"), QStringLiteral("tchbPROJECT_COSTS_VATCheckChange")))));
+                    + BoxEntry(QStringLiteral("tchbPROJECT_COSTS_VAT"),
+                        QStringLiteral("tchbPROJECT_COSTS_VATCheckChange")))));
         form.SetEditValue(QStringLiteral("FIF_TOTAL_WITH"), 5);
         form.SetEditValue(QStringLiteral("FIF_TOTAL_WITHOUT"), 7);
         form.SetEditValue(QStringLiteral("FIF_COFINANCIAL_COSTS"), 1000);
@@ -253,6 +270,57 @@ TEST(MainFormPages, FinancingOfTheAustrianProgrammeFollowsTheVatSwitch)
         Show(form, QStringLiteral("FINANCIAL_FUNDS"));
         EXPECT_EQ(form.EditValue(QStringLiteral("FIF_TOTAL_WITH")), c.with);
         EXPECT_EQ(form.EditValue(QStringLiteral("FIF_TOTAL_WITHOUT")), c.without);
+    }
+}
+
+TEST(MainFormPages, EverySwitchRunsOnADefinitionWithoutItsControls)
+{
+    // A programme's definition may lack any control a rule names: every handler and every
+    // page's refresh then does nothing, for every programme code.
+    const QStringList pageNames = { "PROGRAM_", "tsKEY_ACTIVITY_TIMETABLE", "MULTIPLICATIVE_EFFECTS",
+        "tsCROSS_BORDER", "PROJECT", "PROJECT_DESCRIPTION", "PROJECT_DESCRIPTION_2", "PROJECT_2", "PARTNERS",
+        "APPENDIXES", "APPLICANT", "APPLICANT_2", "INDICATORS", "HARMONOGRAM", "ECONOMIC_DATA",
+        "PUBLIC_PROCUREMENT", "tsKEY_ACTIVITYS", "tsCOSTS", "FINANCIAL_FUNDS", "tsZdrojeFinancovani2",
+        "tsACTION", "tsInfoRP", "CHARACTERISTIC", "OTHER_APPLICATIONS", "LOCAL_INITIATIVES", "tsMANAGER" };
+    QString pages;
+    for (const QString& name : pageNames)
+        pages += Page(name);
+    const QStringList codes = { "JPD2", "JPD2-AKCE", "JPD2-TA", "JPD3", "JPD3-GP", "JPD3-TA", "JPD3-NROS",
+        "JPD3-SP", "OPRLZ", "OPRLZ-GP", "OPRLZ-TA", "OPRLZ-NROS", "OPRLZ-SP", "EQUAL", "EQUAL-TA", "SROP",
+        "SROP-TA", "KRAJ_JC", "KRAJ_JC_SROP", "OPI", "I3A-Rakousko", "I3A-Rakousko_DF", "I3A-Bavorsko",
+        "I3A-Bavorsko_DF", "I3A-Sasko", "I3A-Sasko_DF", "I3A-Slovensko", "I3A-Slovensko_DF", "I3A-Polsko",
+        "I3A-Polsko_DF", "MONITORING" };
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        MainFormFixture fixture(code);
+        AppState::Instance().Configuration().Validations = QStringLiteral("AutoGenUka;AKCE;");
+        for (const QString& body : { QString(), PageControl(pages) }) {
+            TMainForm& form = fixture.Build(body);
+            const QMetaObject* meta = form.metaObject();
+            for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+                const QMetaMethod method = meta->method(i);
+                if (method.methodType() != QMetaMethod::Slot || method.parameterCount() != 1
+                    || method.parameterMetaType(0).id() != QMetaType::QObjectStar
+                    || method.name() == QByteArrayLiteral("bAddress_APLClick"))
+                    continue;
+                SCOPED_TRACE(method.name().toStdString());
+                for (QObject* sender : { static_cast<QObject*>(nullptr), static_cast<QObject*>(&form) }) {
+                    if (method.returnMetaType().id() == QMetaType::Bool) {
+                        bool result = false;
+                        EXPECT_TRUE(method.invoke(&form, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                            Q_ARG(QObject*, sender)));
+                    } else {
+                        EXPECT_TRUE(method.invoke(&form, Qt::DirectConnection, Q_ARG(QObject*, sender)));
+                    }
+                }
+            }
+            if (QTabWidget* tabs = form.PageControl()) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    tabs->setCurrentIndex(i);
+            }
+            EXPECT_NO_THROW(form.SaveData());
+            EXPECT_TRUE(fixture.prompts.Calls().isEmpty());
+        }
     }
 }
 

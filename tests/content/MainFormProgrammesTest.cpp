@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <functional>
@@ -24,8 +25,8 @@ void LoadInstallation(const QString& opiniPath)
     ControlSettings::Instance().Reset();
     FormShell() = FormShellHooks();
     AppState& state = AppState::Instance();
-    state.Configuration() = LoadProgrammeConfiguration(
-        opiniPath, [&state](const QString& windowDefs) { state.WindowDefinitionList().LoadFromFile(windowDefs); });
+    state.Configuration() = LoadProgrammeConfiguration(opiniPath,
+        [&state](const QString& windowDefs) { state.WindowDefinitionList().LoadFromFile(windowDefs); });
     state.StaticDataList().LoadFromFile(state.Configuration().StaticDataPath);
     state.DocumentDataList().LoadFromFile(InstallationFolder() + QStringLiteral("/defs/AppData.dsl"));
 }
@@ -50,14 +51,15 @@ bool Code(const ProgrammeConfiguration& c, const char* code)
 const QList<QPair<QStringList, Applies>>& RuleControls()
 {
     static const QList<QPair<QStringList, Applies>> controls = {
-        { { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT", "APL_ICO",
-              "APL_DIC", "APL_RC", "APL_BUILDING_AUX", "eADDRESS_APL", "PRJ_PROJECT_START", "PRJ_PROJECT_END" },
+        { { "PRJ_PROJECT_NAME", "PRJ_PROJECT_NAME_SHORT", "APL_SUBJECT_NAME", "APL_SUBJECT_NAME_SHORT",
+              "APL_ICO", "APL_DIC", "APL_RC", "APL_BUILDING_AUX", "eADDRESS_APL", "PRJ_PROJECT_START",
+              "PRJ_PROJECT_END" },
             [](const ProgrammeConfiguration&) { return true; } },
         { { "eCURRENCY", "eABO1", "eABO2", "eIBAN", "GroupBox6", "tchbZAD_EU_SUPPORT_BEFORE",
               "meZAD_EU_SUPPORT_BEFORE", "tchbZAD_SF_FS_SUPPORT_BEFORE", "meZAD_SF_FS_SUPPORT_BEFORE",
-              "EQL_EQUAL_LIVE_FOCUSED", "EQL_POSITIVE_IMPACT", "EQL_NEUTRAL_IMPACT", "EQL_APPRECIATION_REQUIRED",
-              "EQL_IMPACT_REASONS", "ELS_NO_IMPACT", "ELS_NATURA2000", "ELS_AIR_POLLUTION", "PRL_TOWN_LOCATION",
-              "PRL_NON_DEFINED_LOCATION" },
+              "EQL_EQUAL_LIVE_FOCUSED", "EQL_POSITIVE_IMPACT", "EQL_NEUTRAL_IMPACT",
+              "EQL_APPRECIATION_REQUIRED", "EQL_IMPACT_REASONS", "ELS_NO_IMPACT", "ELS_NATURA2000",
+              "ELS_AIR_POLLUTION", "PRL_TOWN_LOCATION", "PRL_NON_DEFINED_LOCATION" },
             [](const ProgrammeConfiguration& c) { return !Code(c, "MONITORING"); } },
         { { "DSC_HAS_MEASURES", "meDSC_MEASURES", "MUL_HAS_EFFECTS", "MUL_DESC", "EQG_EQUAL_GENDER_FOCUSED",
               "EQG_POSITIVE_IMPACT", "EQG_NEUTRAL_IMPACT", "EQG_IMPACT_REASONS", "INS_IMPACT_REASONS",
@@ -72,12 +74,16 @@ const QList<QPair<QStringList, Applies>>& RuleControls()
             IsI3AFamily },
         { { "PRJ_GROUP_PROJECT", "techkPRJ_DIFF_PRJ", "APL_ID_MISTO_ZRC_PRJ" },
             [](const ProgrammeConfiguration& c) { return Code(c, "I3A-Rakousko"); } },
-        { { "tchbPRJ_DSC_USE_JOINT", "tmePRJ_DESC_TARGET_GROUP", "tmePRJ_DSC_RESULT_USE", "tmePRJ_DSC_OUTPUT_USE" },
-            [](const ProgrammeConfiguration& c) { return IsProgrammeOrShortened(c, QStringLiteral("I3A-Polsko")); } },
+        { { "tchbPRJ_DSC_USE_JOINT", "tmePRJ_DESC_TARGET_GROUP", "tmePRJ_DSC_RESULT_USE",
+              "tmePRJ_DSC_OUTPUT_USE" },
+            [](const ProgrammeConfiguration& c) {
+                return IsProgrammeOrShortened(c, QStringLiteral("I3A-Polsko"));
+            } },
         { { "tdblcOTHER_COUNTRY_RELATION", "tmePRJ_DESC_NEIGH_PROJECT", "tmePRJ_DESC_NEIGH_PRJ_DESC",
               "tmePRJ_DESC_NEIGH_APPLICANT", "tmePRJ_DESC_DESCRIPTION", "tnePRJ_DESC_NEIGHBOURING_BUDGET" },
             [](const ProgrammeConfiguration& c) { return Code(c, "I3A-Polsko_DF"); } },
-        { { "chkBAV_INFORMED", "teBAV_INFORMED_DESC", "chkPRJ_SUPPORT_NET", "mePRJ_SUPPORT_NET" }, IsI3AFamily },
+        { { "chkBAV_INFORMED", "teBAV_INFORMED_DESC", "chkPRJ_SUPPORT_NET", "mePRJ_SUPPORT_NET" },
+            IsI3AFamily },
     };
     return controls;
 }
@@ -93,6 +99,13 @@ void ExpectNoOverlaps(const TMainForm& form)
             siblings[widget->parentWidget()].append(widget);
         if (auto* label = qobject_cast<const QLabel*>(widget))
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        // Scroll boxes grow with their content; everything else stays inside its parent.
+        const QWidget* parent = widget->parentWidget();
+        if (widget->property("_dotarix_class").isValid() && !widget->isHidden() && parent
+            && parent->objectName() != QLatin1String("qt_scrollarea_content")
+            && !qobject_cast<const QStackedWidget*>(parent))
+            EXPECT_TRUE(parent->rect().contains(widget->geometry()))
+                << widget->objectName().toStdString() << " outside " << parent->objectName().toStdString();
     }
     for (const QList<const QWidget*>& group : siblings) {
         for (qsizetype i = 0; i < group.size(); ++i) {
@@ -124,7 +137,8 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
         const ProgrammeConfiguration& config = AppState::Instance().Configuration();
         for (int mode : { 1, 3 }) {
             std::unique_ptr<TMainForm> form;
-            ASSERT_NO_THROW(form.reset(TDotarixForm::Create<TMainForm>(nullptr, -1, mode))) << "mode " << mode;
+            ASSERT_NO_THROW(form.reset(TDotarixForm::Create<TMainForm>(nullptr, -1, mode)))
+                << "mode " << mode;
             EXPECT_TRUE(form->LoadErrorLog().isEmpty()) << form->LoadErrorLog().toStdString();
             QTabWidget* pages = form->PageControl();
             ASSERT_NE(pages, nullptr);
@@ -149,20 +163,21 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
                 pages->setCurrentIndex(i);
                 pagesSeen.insert(pages->widget(i)->objectName());
                 if (shoot)
-                    form->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, family, pages->widget(i)->objectName()));
+                    form->grab().save(
+                        QStringLiteral("%1/%2-%3.png").arg(shots, family, pages->widget(i)->objectName()));
             }
             EXPECT_TRUE(prompts.Calls().isEmpty()) << prompts.LastCall().text.toStdString();
-            if (shoot)
-                ExpectNoOverlaps(*form);
+            ExpectNoOverlaps(*form);
             EXPECT_NO_THROW(form->SaveData());
         }
     }
     // Every page the refresh knows by name is shown by some family.
-    for (const char* page : { "PROGRAM_", "PROJECT", "PROJECT_2", "PROJECT_DESCRIPTION", "PROJECT_DESCRIPTION_2",
-             "APPLICANT", "APPLICANT_2", "PARTNERS", "tsCOSTS", "FINANCIAL_FUNDS", "tsZdrojeFinancovani2",
-             "HARMONOGRAM", "tsKEY_ACTIVITYS", "tsKEY_ACTIVITY_TIMETABLE", "INDICATORS", "APPENDIXES", "ECONOMIC_DATA",
-             "PUBLIC_PROCUREMENT", "tsACTION", "OTHER_APPLICATIONS", "CHARACTERISTIC", "MULTIPLICATIVE_EFFECTS",
-             "tsCROSS_BORDER", "LOCAL_INITIATIVES", "tsMANAGER", "tsInfoRP" })
+    for (const char* page :
+        { "PROGRAM_", "PROJECT", "PROJECT_2", "PROJECT_DESCRIPTION", "PROJECT_DESCRIPTION_2", "APPLICANT",
+            "APPLICANT_2", "PARTNERS", "tsCOSTS", "FINANCIAL_FUNDS", "tsZdrojeFinancovani2", "HARMONOGRAM",
+            "tsKEY_ACTIVITYS", "tsKEY_ACTIVITY_TIMETABLE", "INDICATORS", "APPENDIXES", "ECONOMIC_DATA",
+            "PUBLIC_PROCUREMENT", "tsACTION", "OTHER_APPLICATIONS", "CHARACTERISTIC",
+            "MULTIPLICATIVE_EFFECTS", "tsCROSS_BORDER", "LOCAL_INITIATIVES", "tsMANAGER", "tsInfoRP" })
         EXPECT_TRUE(pagesSeen.count(QLatin1String(page))) << page;
 }
 

@@ -28,15 +28,18 @@ public:
         ControlSettings::Instance().Reset();
         FormShell() = FormShellHooks();
         AppState::Instance().Configuration().OPName = code;
-        AppState::Instance().DocumentDataList().LoadFromFile(InstallationFolder() + QStringLiteral("/defs/AppData.dsl"));
+        AppState::Instance().DocumentDataList().LoadFromFile(
+            InstallationFolder() + QStringLiteral("/defs/AppData.dsl"));
     }
 
     // body: the children of the root object (and root properties before them).
     TMainForm& Build(const QString& body, int mode = 2)
     {
-        const ObjectNode root = ParseObjectText(QStringLiteral("object MainForm: TMainForm\n%1\nend\n").arg(body));
+        const ObjectNode root
+            = ParseObjectText(QStringLiteral("object MainForm: TMainForm\n%1\nend\n").arg(body));
         AppState::Instance().WindowDefinitionList().Clear();
-        AppState::Instance().WindowDefinitionList().AddFrom(QStringLiteral("MainForm"), ObjectStreamWriter::ToBytes(root));
+        AppState::Instance().WindowDefinitionList().AddFrom(
+            QStringLiteral("MainForm"), ObjectStreamWriter::ToBytes(root));
         form.reset(TDotarixForm::Create<TMainForm>(nullptr, -1, mode));
         return *form;
     }
@@ -65,7 +68,9 @@ private:
 // Definition text of a check box wired to a handler, and of a memo.
 inline QString BoxEntry(const QString& name, const QString& handler, int top = 0)
 {
-    return QStringLiteral("object %1: TNaxCheckBox\nTop = %3\nOnCheckChange = %2\nend\n").arg(name, handler).arg(top);
+    return QStringLiteral("object %1: TNaxCheckBox\nTop = %3\nOnCheckChange = %2\nend\n")
+        .arg(name, handler)
+        .arg(top);
 }
 
 inline QString MemoEntry(const QString& name, bool required = false, const QString& onChange = QString())

@@ -228,7 +228,8 @@ TEST(Forms, SharedPartsAreComposedIntoEachDefinition)
     const Case cases[] = {
         { "missing part", nullptr, "sdílený díl X nenalezen" },
         { "part of another class", "object X: TGroupBox\nend\n", "použit jako X: TTabSheet" },
-        { "part using itself", "object X: TTabSheet\n  inline X: TTabSheet\n  end\nend\n", "používá sám sebe" },
+        { "part using itself", "object X: TTabSheet\n  inline X: TTabSheet\n  end\nend\n",
+            "používá sám sebe" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -240,7 +241,8 @@ TEST(Forms, SharedPartsAreComposedIntoEachDefinition)
         const QString user = WriteFile(caseRoot, QStringLiteral("main.form"),
             "object MainForm: TMainForm\n  inline X: TTabSheet\n  end\nend\n");
         TNaxMemoryStreamList failed;
-        const DefcError error = ErrorOf([&] { CompileForms({ user }, failed, { caseRoot.filePath(QStringLiteral("common")) }); });
+        const DefcError error = ErrorOf(
+            [&] { CompileForms({ user }, failed, { caseRoot.filePath(QStringLiteral("common")) }); });
         EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.reason))) << error.Message().toStdString();
     }
 }

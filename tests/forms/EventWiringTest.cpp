@@ -23,7 +23,8 @@ std::unique_ptr<TTestForm> BuildShown(const QString& body)
 {
     AppState::Instance().WindowDefinitionList().Clear();
     FormsEnvironment::AddDefinition(QStringLiteral("TestForm"),
-        QStringLiteral("object TestForm: TTestForm\nClientWidth = 400\nClientHeight = 300\n%1\nend").arg(body));
+        QStringLiteral("object TestForm: TTestForm\nClientWidth = 400\nClientHeight = 300\n%1\nend")
+            .arg(body));
     std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr));
     form->show();
     QApplication::setActiveWindow(form.get());
@@ -62,8 +63,7 @@ TEST(EventWiring, EveryEventOfTheControlsAndFormsRunsItsHandler)
             },
             { "teA" } },
         // Moving inside a composite control (its edit, its button) is no exit.
-        { "OnExit",
-            "object tdeA: TNax2DateEdit\n%1 = Record\nend\nobject teB: TNaxEdit\nTop = 40\nend",
+        { "OnExit", "object tdeA: TNax2DateEdit\n%1 = Record\nend\nobject teB: TNaxEdit\nTop = 40\nend",
             [](TTestForm& f) {
                 auto* date = Find<TNax2DateEdit>(f, "tdeA");
                 date->Edit()->setFocus();
@@ -173,6 +173,27 @@ end)"));
     EXPECT_EQ(form->pressCount, 1);
 }
 
+TEST(EventWiring, AnExitHandlerTakingTheFocusBackSilencesTheNeighboursExit)
+{
+    FormsEnvironment env;
+    std::unique_ptr<TTestForm> form
+        = BuildShown(QStringLiteral("object teA: TNaxEdit\nOnExit = RecordAndRefocus\nend\n"
+                                    "object teB: TNaxEdit\nTop = 40\nOnExit = RecordAndRefocus\nend\n"
+                                    "object teC: TNaxEdit\nTop = 80\nend"));
+    auto* a = Find<QWidget>(*form, "teA");
+    auto* b = Find<QWidget>(*form, "teB");
+    a->setFocus();
+    form->raised.clear();
+    b->setFocus();
+    EXPECT_EQ(form->raised, QStringList { QStringLiteral("teA") });
+    EXPECT_TRUE(a->hasFocus());
+
+    // The next move of the user's is an exit again.
+    form->raised.clear();
+    Find<QWidget>(*form, "teC")->setFocus();
+    EXPECT_EQ(form->raised, QStringList { QStringLiteral("teA") });
+}
+
 TEST(EventWiring, AnEventTheClassLacksFailsTheDefinition)
 {
     FormsEnvironment env;
@@ -186,7 +207,8 @@ TEST(EventWiring, AnEventTheClassLacksFailsTheDefinition)
         { "object teA: TNaxEdit\nOnCloseUp = Record\nend", "Property OnCloseUp does not exist" },
         { "object teA: TNaxEdit\nOnChanging = Record\nend", "Property OnChanging does not exist" },
         { "object lA: TLabel\nOnChange = Record\nend", "Property OnChange does not exist" },
-        { "object teA: TNaxEdit\nOnGetDBValue = tcbAGREEGetDBValue\nend", "Property OnGetDBValue does not exist" },
+        { "object teA: TNaxEdit\nOnGetDBValue = tcbAGREEGetDBValue\nend",
+            "Property OnGetDBValue does not exist" },
         { "object dsA: TDataSource\nOnExit = Record\nend", "Property OnExit does not exist" },
         { "OnSparkle = Record", "Property OnSparkle does not exist" },
         { "object teA: TNaxEdit\nOnExit = NoSuchHandler\nend", "Invalid property value" },

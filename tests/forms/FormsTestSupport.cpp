@@ -178,6 +178,13 @@ void TTestForm::Record(QObject* sender)
     raised.append(sender ? sender->objectName() : QString());
 }
 
+void TTestForm::RecordAndRefocus(QObject* sender)
+{
+    Record(sender);
+    if (auto* first = Component<QWidget>(QStringLiteral("teA")))
+        first->setFocus();
+}
+
 void TGOALDetail::LoadData()
 {
     if (RecordKey() != -1)

@@ -66,6 +66,8 @@ public slots:
     QVariant tcbAGREEGetDBValue(QObject* sender, int state);
     // Notes the sender's name in `raised`, for the event wiring tests.
     void Record(QObject* sender);
+    // Records the sender and sends the focus back to teA, as a failing exit check does.
+    void RecordAndRefocus(QObject* sender);
 
 public:
     QStringList raised;

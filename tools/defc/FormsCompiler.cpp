@@ -55,7 +55,8 @@ void Compose(ObjectNode& node, const QStringList& partFolders, const QString& fi
                 throw DefcError(fileName, 0, QStringLiteral("sdílený díl %1 nenalezen").arg(child.Name));
             if (using_.contains(child.Name, Qt::CaseInsensitive))
                 throw DefcError(partPath, 1,
-                    QStringLiteral("díl %1 používá sám sebe (%2)").arg(child.Name, using_.join(QStringLiteral(" > "))));
+                    QStringLiteral("díl %1 používá sám sebe (%2)")
+                        .arg(child.Name, using_.join(QStringLiteral(" > "))));
             ObjectNode part;
             try {
                 part = ReadObjectTextFile(partPath);
