@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/ChoiceDialogs.h"
@@ -481,7 +482,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
     SetCommandEnabled(DocumentCommand::Unlock, mode == 3 && !readOnly);
     SetCommandEnabled(DocumentCommand::Export, !readOnly);
 
-    if (!config.IsOPName({ QStringLiteral("MONITORING") }))
+    if (!IsMonitoring(config))
         DocumentCountries() = LookUpCountryIdentifiers(State().StaticDataList());
 
     // There is no payment form in this build; the application form stands in for it.
@@ -533,7 +534,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
             }
         }
     };
-    const bool monitoring = config.IsOPName({ QStringLiteral("MONITORING") });
+    const bool monitoring = IsMonitoring(config);
     for (const char* grid : { "IMP_INDICATOR", "OUT_INDICATOR", "RES_INDICATOR" }) {
         adjust(grid, [monitoring](QTableView* view) {
             if (monitoring)
@@ -547,7 +548,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
             view->setColumnWidth(1, 650);
             HideColumns(view, { 2, 3, 4 });
         });
-    if (config.IsOPName({ QStringLiteral("I3A-Rakousko"), QStringLiteral("I3A-Rakousko_DF") }))
+    if (IsProgrammeOrShortened(config, QStringLiteral("I3A-Rakousko")))
         adjust("IMP_INDICATOR", [](QTableView* view) {
             view->setColumnWidth(0, 650);
             HideColumns(view, { 1, 2, 3 });
@@ -558,7 +559,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
             view->setColumnWidth(1, 605);
             HideColumns(view, { 0 });
         });
-    if (config.IsOPName({ QStringLiteral("I3A-Slovensko"), QStringLiteral("I3A-Slovensko_DF") }))
+    if (IsProgrammeOrShortened(config, QStringLiteral("I3A-Slovensko")))
         adjust("tdbgACTIVITY_AIM", [](QTableView* view) { view->setColumnWidth(0, 64); });
 
     SetProgress(-1);

@@ -1,5 +1,6 @@
 #include "app/RequestSelect.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "app/GeneralError.h"
 #include "forms/ScaleFormToScreen.h"
 #include "platform/Error.h"
@@ -39,7 +40,7 @@ TRequestSelect::TRequestSelect(DocumentLifeCycle& lifeCycle, QWidget* parent)
     , gridMenu_(new QMenu(this))
 {
     setObjectName(QStringLiteral("RequestSelect"));
-    const bool monitoring = Config().IsOPName({ QStringLiteral("MONITORING") });
+    const bool monitoring = IsMonitoring(Config());
     setWindowTitle(monitoring ? QStringLiteral("Monitorovací indikátory") : QStringLiteral("Vyběr žádosti"));
 
     grid_->setObjectName(QStringLiteral("dbgRequests"));

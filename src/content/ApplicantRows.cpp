@@ -1,5 +1,6 @@
 #include "content/ApplicantRows.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
@@ -54,7 +55,7 @@ void SettleApplicantRows()
 {
     AppState& state = AppState::Instance();
     TNaxClientDatasetList& tables = state.DocumentDataList();
-    if (!state.Configuration().IsOPName({ QStringLiteral("MONITORING") })) {
+    if (!IsMonitoring(state.Configuration())) {
         if (Dataset* address = tables.Find(QStringLiteral("ADDRESS")))
             SettleApplicantAddresses(*address);
     }

@@ -1,5 +1,7 @@
 #include "content/MainForm.h"
 
+#include "programme/ProgrammeFamilies.h"
+
 #include "content/AddressDialog.h"
 #include "content/ApplicantRows.h"
 #include "controls/NaxCheckBox.h"
@@ -228,7 +230,7 @@ TNaxCheckBox* TransPrefBox(const TMainForm& form, const QString& code)
 
 bool HasTransPrefBoxes(const TMainForm& form)
 {
-    if (AppState::Instance().Configuration().IsOPName({ QStringLiteral("MONITORING") }))
+    if (IsMonitoring(Config()))
         return false;
     for (const QString& code : TMainForm::TransPrefCodes()) {
         if (TransPrefBox(form, code))

@@ -124,7 +124,7 @@ void TMainForm::RefreshPage(const QString& page)
             [](TMainForm& f) { f.eCURRENCYExit(f.FindComponent(QStringLiteral("eCURRENCY"))); } },
         { QStringLiteral("INDICATORS"),
             [](TMainForm& f) {
-                if (Config().IsOPName({ QStringLiteral("MONITORING") })
+                if (IsMonitoring(Config())
                     && Config().IsValidationOn(QStringLiteral("AutoGenUka"))) {
                     for (const char* name :
                         { "PRG_PRIORITY_NUMBER", "PRG_MEASURE_NUMBER", "PRG_SUB_MEASURE_NUMBER" }) {

@@ -1,5 +1,6 @@
 #include "document/CarrierApplication.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/BusyCursor.h"
@@ -123,9 +124,7 @@ void AddInitialRows()
     };
     Optional([&] {
         appendFrom(QStringLiteral("SEZNAM_DEF_NAKL_RLZ"), QStringLiteral("PROJECT_COSTS"), -1);
-        if (State().Configuration().IsOPName({ "I3A-Rakousko", "I3A-Rakousko_DF", "I3A-Bavorsko",
-                "I3A-Bavorsko_DF", "I3A-Sasko", "I3A-Sasko_DF", "I3A-Slovensko", "I3A-Slovensko_DF",
-                "I3A-Polsko", "I3A-Polsko_DF", "OPRLZ-GP", "OPRLZ-TA", "EQUAL" }))
+        if (SetsNewCostItemsToCountOne(Config()))
             SetFieldInAllRows(QStringLiteral("PROJECT_COSTS"), QString(), QStringLiteral("ITEMS_COUNT"), 1);
     });
     Optional([&] { appendFrom(QStringLiteral("SKUPINA_NAKL_RLZ"), QStringLiteral("GROUP_COSTS_RLZ"), 3); });

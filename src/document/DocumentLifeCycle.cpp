@@ -1,5 +1,6 @@
 #include "document/DocumentLifeCycle.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/BusyCursor.h"
@@ -168,9 +169,7 @@ void DocumentLifeCycle::AddInitialRows()
     const ProgrammeConfiguration& config = Config();
     Optional([&] {
         appendFrom(QStringLiteral("SEZNAM_DEF_NAKL_RLZ"), QStringLiteral("PROJECT_COSTS"), -1);
-        if (config.IsOPName({ "I3A-Rakousko", "I3A-Rakousko_DF", "I3A-Bavorsko", "I3A-Bavorsko_DF",
-                "I3A-Sasko", "I3A-Sasko_DF", "I3A-Slovensko", "I3A-Slovensko_DF", "I3A-Polsko",
-                "I3A-Polsko_DF", "OPRLZ-GP", "OPRLZ-TA", "EQUAL" }))
+        if (SetsNewCostItemsToCountOne(config))
             SetFieldInAllRows(QStringLiteral("PROJECT_COSTS"), QString(), QStringLiteral("ITEMS_COUNT"), 1);
     });
     Optional([&] {
@@ -315,7 +314,7 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
 void DocumentLifeCycle::ShowLoaded(bool showDirectly, bool reopenOfSameFinal)
 {
     const ProgrammeConfiguration& config = Config();
-    if (config.IsOPName({ QStringLiteral("MONITORING") })) {
+    if (IsMonitoring(config)) {
         if (header_.State == DocumentState::FinallySaved) {
             view_.SetCommandEnabled(DocumentCommand::Export, false);
             view_.SetCommandEnabled(DocumentCommand::Payments, false);

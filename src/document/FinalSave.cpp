@@ -1,5 +1,6 @@
 #include "document/FinalSave.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/Error.h"
@@ -214,7 +215,7 @@ void DocumentFinalSave::FinaliseApplication()
         AddLogEntry(QStringLiteral("Finalize"),
             QStringLiteral("PROJECT.UID=") + uid + QStringLiteral(", PROJECT.HASH=") + hash, false);
     });
-    if (!Config().IsOPName({ QStringLiteral("MONITORING") }))
+    if (!IsMonitoring(Config()))
         view_.SetCommandEnabled(DocumentCommand::Payments, true);
     view_.SetStatusText(1, QStringLiteral("Stav žádosti: ") + RequestStateName(DocumentState::FinallySaved));
 }

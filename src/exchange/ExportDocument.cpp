@@ -1,5 +1,6 @@
 #include "exchange/ExportDocument.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
 #include "exchange/EncryptDocumentCipher.h"
@@ -22,26 +23,6 @@ const QString kAppendixFilter = QStringLiteral(
     "(TEMP_VALIDITY = TRUE)))");
 const QString kValidRowsFilter = QStringLiteral("TEMP_VALIDITY = TRUE");
 
-// Programmes whose monitoring system takes the document file along with the export.
-const QStringList kProgrammesSendingDocument = {
-    QStringLiteral("OPRLZ"),
-    QStringLiteral("OPRLZ-TA"),
-    QStringLiteral("OPRLZ-NROS"),
-    QStringLiteral("OPRLZ-GP"),
-    QStringLiteral("OPRLZ-SP"),
-    QStringLiteral("EQUAL"),
-    QStringLiteral("EQUAL-TA"),
-    QStringLiteral("JPD3"),
-    QStringLiteral("JPD3-TA"),
-    QStringLiteral("JPD3-NROS"),
-    QStringLiteral("JPD3-GP"),
-    QStringLiteral("JPD3-SP"),
-};
-
-bool IsMonitoringProgramme(const ExportSource& source)
-{
-    return source.Configuration.IsOPName({ QStringLiteral("MONITORING") });
-}
 
 QVariant ValueOfFirstRow(const ExportSource& source, const QString& table, const QString& field)
 {
@@ -195,7 +176,7 @@ void AppendAttachmentExtras(QString& out, const ExportSource& source, const Expo
     const ExportOptions& options, const QString& exportFileName)
 {
     try {
-        if (source.Configuration.IsOPName(kProgrammesSendingDocument)) {
+        if (IsHumanResourcesProgramme(source.Configuration)) {
             QFile file(options.DocumentPath);
             if (file.open(QIODevice::ReadOnly)) {
                 const QByteArray document = file.readAll();
@@ -300,7 +281,7 @@ ExportResult DescribeExport(const ExportSource& source, bool payment)
         ApplyFilter(payments, QStringLiteral("ID_PAYMENT_APPLICATION=") + QString::number(source.PaymentId));
         hash = payments.IsEmpty() ? QString() : payments.FieldByName(QStringLiteral("HASH"))->AsString();
     } else {
-        result.Kind = IsMonitoringProgramme(source) ? ExportKind::Monitoring : ExportKind::Project;
+        result.Kind = IsMonitoring(source.Configuration) ? ExportKind::Monitoring : ExportKind::Project;
         hash = ExportTable(source, QStringLiteral("PROJECT")).FieldByName(QStringLiteral("HASH"))->Value().toString();
     }
     const char* code = "PRJ";
@@ -327,7 +308,7 @@ ExportResult BuildExport(const ExportSource& source, const ExportOptions& option
         ExportTable(source, QStringLiteral("PROJECT")).FieldByName(QStringLiteral("UID"))->Value().toString());
     ExportResult result = DescribeExport(source, options.Payment);
     context.payment = options.Payment;
-    context.monitoring = IsMonitoringProgramme(source);
+    context.monitoring = IsMonitoring(source.Configuration);
     context.buildingNameShowsZero = options.BuildingNameShowsZero;
     if (context.monitoring) {
         context.monitorType701

@@ -1,5 +1,6 @@
 #include "print/dmReport.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
@@ -23,10 +24,7 @@ bool Op(std::initializer_list<QString> codes)
 // The codes and each of them with "_DF" appended.
 bool OpDf(std::initializer_list<QString> codes)
 {
-    QStringList all;
-    for (const QString& code : codes)
-        all << code << code + QStringLiteral("_DF");
-    return Config().IsOPName(all);
+    return IsProgrammeOrShortened(Config(), codes);
 }
 
 double Number(const Field* field)
@@ -94,10 +92,7 @@ TdmReport::TdmReport()
     CreateOprlzCosts();
     CreateIndicators();
     CreateKeyActivityTimetable();
-    if (Op({ QStringLiteral("JPD3"), QStringLiteral("JPD3-TA"), QStringLiteral("JPD3-NROS"),
-            QStringLiteral("JPD3-GP"), QStringLiteral("JPD3-SP"), QStringLiteral("OPRLZ"),
-            QStringLiteral("OPRLZ-TA"), QStringLiteral("OPRLZ-NROS"), QStringLiteral("OPRLZ-GP"),
-            QStringLiteral("OPRLZ-SP"), QStringLiteral("EQUAL"), QStringLiteral("EQUAL-TA") }))
+    if (IsHumanResourcesProgramme(Config()))
         CreatePartnerCostSums();
     CreateTemp();
     CreatePeriodSums();

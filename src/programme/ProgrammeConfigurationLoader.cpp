@@ -1,5 +1,6 @@
 #include "programme/ProgrammeConfigurationLoader.h"
 
+#include "programme/ProgrammeFamilies.h"
 #include "platform/Error.h"
 #include "programme/ProgrammeIniFile.h"
 
@@ -145,7 +146,7 @@ ProgrammeConfiguration LoadProgrammeConfiguration(
     config.WindowDefsPath = read.RequiredPath(QStringLiteral("WindowDefs"));
     // The "_9x" variants existed for an older Windows family only; here the plain keys apply.
     config.ReportMainPath = read.RequiredPath(QStringLiteral("ReportMain"));
-    if (!config.IsOPName({ QStringLiteral("MONITORING") }))
+    if (!IsMonitoring(config))
         config.ReportPaymentPath = read.RequiredPath(QStringLiteral("ReportPayment"));
     config.FileExt = read.Required(QStringLiteral("FileExt"));
 

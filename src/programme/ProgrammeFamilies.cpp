@@ -63,4 +63,31 @@ bool IsProgrammeOrShortened(const ProgrammeConfiguration& config, const QString&
     return !code.isEmpty() && config.IsOPName({ code, code + kShortenedSuffix });
 }
 
+bool IsProgrammeOrShortened(const ProgrammeConfiguration& config, std::initializer_list<QString> codes)
+{
+    for (const QString& code : codes) {
+        if (IsProgrammeOrShortened(config, code))
+            return true;
+    }
+    return false;
+}
+
+bool IsMonitoring(const ProgrammeConfiguration& config)
+{
+    return config.IsOPName({ QStringLiteral("MONITORING") });
+}
+
+bool IsHumanResourcesProgramme(const ProgrammeConfiguration& config)
+{
+    return IsOprlzJpd3Family(config)
+        || config.IsOPName({ QStringLiteral("OPRLZ"), QStringLiteral("JPD3"), QStringLiteral("EQUAL"),
+            QStringLiteral("EQUAL-TA") });
+}
+
+bool SetsNewCostItemsToCountOne(const ProgrammeConfiguration& config)
+{
+    return IsI3AFamily(config)
+        || config.IsOPName({ QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-TA"), QStringLiteral("EQUAL") });
+}
+
 } // namespace dotarix
