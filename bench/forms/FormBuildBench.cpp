@@ -161,7 +161,7 @@ void BM_FormFromDefinition(benchmark::State& state)
 {
     PrepareDocument();
     for (auto _ : state) {
-        std::unique_ptr<TBenchForm> form(TDotarixForm::Create<TBenchForm>(nullptr, -1, 2));
+        std::unique_ptr<TBenchForm> form(TDotarixForm::Create<TBenchForm>(nullptr, -1, OpenMode::Edit));
         benchmark::DoNotOptimize(form.get());
     }
 }

@@ -99,7 +99,7 @@ void BM_MainFormFromDefinition(benchmark::State& state)
 {
     LoadProgramme();
     for (auto _ : state) {
-        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, 2));
+        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::Edit));
         form->show();
         benchmark::DoNotOptimize(form.get());
     }
@@ -112,7 +112,7 @@ void BM_MainFormInCode(benchmark::State& state)
     LoadProgramme();
     QList<Planned> plan;
     {
-        std::unique_ptr<TMainForm> model(TDotarixForm::Create<TMainForm>(nullptr, -1, 2));
+        std::unique_ptr<TMainForm> model(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::Edit));
         plan = Plan(*model);
     }
     state.counters["controls"] = plan.size();

@@ -456,13 +456,13 @@ void TMainWindow::CloseOpenForms()
     State().Closing = false;
 }
 
-void TMainWindow::ShowDocument(bool isPayment, int mode)
+void TMainWindow::ShowDocument(bool isPayment, OpenMode mode)
 {
     AppState::Instance().LoadingFinished = false;
     BusyCursor busy;
     RefreshCommands();
     SetCommandEnabled(DocumentCommand::Save, false);
-    if (mode == 3) {
+    if (mode == OpenMode::View) {
         SetCommandEnabled(DocumentCommand::SaveAs, false);
         SetCommandEnabled(DocumentCommand::UpdateName, false);
     }
@@ -478,8 +478,8 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
     SetStatusText(1, QStringLiteral("Stav žádosti: ") + RequestStateName(header.State));
 
     const bool readOnly = lifeCycle_.ReadOnly();
-    SetCommandEnabled(DocumentCommand::Check, !(mode == 3 || readOnly));
-    SetCommandEnabled(DocumentCommand::Unlock, mode == 3 && !readOnly);
+    SetCommandEnabled(DocumentCommand::Check, !(mode == OpenMode::View || readOnly));
+    SetCommandEnabled(DocumentCommand::Unlock, mode == OpenMode::View && !readOnly);
     SetCommandEnabled(DocumentCommand::Export, !readOnly);
 
     if (!IsMonitoring(config))
@@ -509,7 +509,7 @@ void TMainWindow::ShowDocument(bool isPayment, int mode)
     form->show();
     dockedForm_ = form;
 
-    if (mode == 1) {
+    if (mode == OpenMode::New) {
         const auto addAction = [](int id, const QString& name) {
             AppendWithNextKey(QStringLiteral("ACTION"), QStringLiteral("ID_ACTION"), id, 0);
             Dataset& action = DocumentTable(QStringLiteral("ACTION"));
@@ -663,7 +663,7 @@ void TMainWindow::DataChangeHandler()
     if (!DocumentShown() || State().BuildingForm)
         return;
     // A finally saved or read-only document is never saved from its form.
-    if (lifeCycle_.Header().State == DocumentState::FinallySaved || lifeCycle_.ReadOnly() || lifeCycle_.Mode() == 3)
+    if (lifeCycle_.Header().State == DocumentState::FinallySaved || lifeCycle_.ReadOnly() || lifeCycle_.Mode() == OpenMode::View)
         return;
     SetCommandEnabled(DocumentCommand::Save, true);
     SetCommandEnabled(DocumentCommand::SaveAs, true);

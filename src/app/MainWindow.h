@@ -64,7 +64,7 @@ public:
     std::function<void()> RegisterRunner;
 
     // DocumentView
-    void ShowDocument(bool isPayment, int mode) override;
+    void ShowDocument(bool isPayment, OpenMode mode) override;
     bool DocumentShown() const override;
     bool PaymentFormDocked() const override { return dockedIsPayment_; }
     void SaveFormData() override;

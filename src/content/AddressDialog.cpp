@@ -331,7 +331,7 @@ void TAdresaForm::MarkModified()
     modified_ = true;
 }
 
-void TAdresaForm::Prepare(int mode, QLineEdit* target, bool required, bool stateEditable)
+void TAdresaForm::Prepare(OpenMode mode, QLineEdit* target, bool required, bool stateEditable)
 {
     mode_ = mode;
     target_ = target;
@@ -367,7 +367,7 @@ void TAdresaForm::Prepare(int mode, QLineEdit* target, bool required, bool state
         RegionChosen(), CopyChoiceTexts();
     filling_ = false;
 
-    const bool view = mode == 3;
+    const bool view = mode == OpenMode::View;
     setWindowTitle(
         view ? QStringLiteral("Detail adresy (náhled)") : QStringLiteral("Detail adresy (editace)"));
     if (view) {
@@ -450,7 +450,7 @@ void TAdresaForm::keyPressEvent(QKeyEvent* event)
 
 void TAdresaForm::closeEvent(QCloseEvent* event)
 {
-    if (modified_ && mode_ != 3) {
+    if (modified_ && mode_ != OpenMode::View) {
         const PromptButton answer = Prompts::Current().MessageBox(QStringLiteral("Uložit změny?"),
             QStringLiteral("Chcete před zavřením okna uložit změny?"), PromptIcon::Warning,
             PromptButton::Yes | PromptButton::No | PromptButton::Cancel, PromptButton::Yes);

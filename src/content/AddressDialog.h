@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OpenMode.h"
 #include <QDialog>
 #include <QVariant>
 #include <QVector>
@@ -29,7 +30,7 @@ public:
 
     // mode 3 shows the address only. `required`: region and district (domestic), municipality
     // and post code must be filled; `stateEditable`: the state may be changed.
-    void Prepare(int mode, QLineEdit* target, bool required, bool stateEditable);
+    void Prepare(OpenMode mode, QLineEdit* target, bool required, bool stateEditable);
 
     QComboBox* Lookup(const char* name) const;
     QLineEdit* TextEdit(const char* name) const;
@@ -67,7 +68,7 @@ private:
     QLineEdit *eKraj_, *eOkres_, *eObec_, *ePSC_;
     QPushButton *bOK_, *bCancel_;
     QLineEdit* target_ = nullptr;
-    int mode_ = 2;
+    OpenMode mode_ = OpenMode::Edit;
     bool required_ = false;
     bool modified_ = false;
     bool filling_ = false;

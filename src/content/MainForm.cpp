@@ -40,7 +40,7 @@ void TMainForm::bAddress_APLClick(QObject*)
     if (!seat)
         return;
     TAdresaForm dialog(this);
-    dialog.Prepare(FormMode() == 3 ? 3 : 2, seat, true, true);
+    dialog.Prepare(FormMode() == OpenMode::View ? OpenMode::View : OpenMode::Edit, seat, true, true);
     ScaleFormToScreen(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         DataChanged(seat);

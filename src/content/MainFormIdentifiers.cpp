@@ -79,7 +79,7 @@ void TMainForm::ApplyCurrencyState()
         currency->setText(kCzk);
     const bool domestic = currency->text().trimmed().compare(kCzk, Qt::CaseInsensitive) == 0;
     currency_ = currency->text().trimmed().toUpper();
-    if (FormMode() == 3)
+    if (FormMode() == OpenMode::View)
         return;
     SetReadOnlyControl(QStringLiteral("eABO1"), !domestic);
     SetReadOnlyControl(QStringLiteral("eABO2"), !domestic);

@@ -309,7 +309,7 @@ void TMainForm::techkPRJ_DIFF_PRJCheckChange(QObject*)
         SetRequired(place, false);
     } else {
         SetRequired(place, true);
-        if (FormMode() != 3)
+        if (FormMode() != OpenMode::View)
             SetEnabledControl(place, true);
     }
 }
@@ -323,7 +323,7 @@ void TMainForm::tchbPRJ_DSC_USE_JOINTCheckChange(QObject*)
     for (const char* memo :
         { "tmePRJ_DESC_TARGET_GROUP", "tmePRJ_DSC_RESULT_USE", "tmePRJ_DSC_OUTPUT_USE" }) {
         SetRequired(QLatin1String(memo), ticked);
-        if (shortened && (FormMode() != 3 || !ticked))
+        if (shortened && (FormMode() != OpenMode::View || !ticked))
             SetReadOnlyControl(QLatin1String(memo), !ticked);
     }
 }
@@ -386,7 +386,7 @@ void TMainForm::APL_LEGALClick(QObject*)
     for (const char* name : { "tchbSUB_CAPITOL", "tchbSUB_MUNICIPALITY" }) {
         if (!ControlShown(QLatin1String(name)))
             continue;
-        SetEnabledControl(QLatin1String(name), municipal && FormMode() != 3);
+        SetEnabledControl(QLatin1String(name), municipal && FormMode() != OpenMode::View);
         if (!municipal && !loading_)
             SetChecked(QLatin1String(name), false);
     }

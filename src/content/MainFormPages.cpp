@@ -218,7 +218,7 @@ void TMainForm::RefreshGridPage(
             table->Locate(keyField, current);
         hasRow = !table->IsEmpty();
     }
-    const bool viewing = FormMode() == 3;
+    const bool viewing = FormMode() == OpenMode::View;
     for (QObject* component : Components()) {
         auto* button = qobject_cast<QAbstractButton*>(component);
         if (!button || !button->objectName().startsWith(buttonPrefix, Qt::CaseInsensitive))
@@ -294,7 +294,7 @@ void TMainForm::RefreshFinancialFunds()
         const double cofinancing = EditValue(QStringLiteral("FIF_COFINANCIAL_COSTS"));
         SetEditValue(QStringLiteral("FIF_TOTAL_WITH"), withVat ? cofinancing : 0);
         SetEditValue(QStringLiteral("FIF_TOTAL_WITHOUT"), withVat ? 0 : cofinancing);
-        if (FormMode() != 3) {
+        if (FormMode() != OpenMode::View) {
             SetEnabledControl(QStringLiteral("FIF_TOTAL_WITH"), !withVat);
             SetEnabledControl(QStringLiteral("FIF_TOTAL_WITHOUT"), withVat);
         }

@@ -122,20 +122,20 @@ TNaxForm::TNaxForm(QWidget* owner)
 {
 }
 
-TNaxForm::TNaxForm(QWidget* owner, double key, int mode)
+TNaxForm::TNaxForm(QWidget* owner, double key, OpenMode mode)
     : TNaxForm(owner)
 {
     recordKey_ = key;
     formMode_ = mode;
 }
 
-TNaxForm::TNaxForm(QWidget* owner, double key, int mode, int aux)
+TNaxForm::TNaxForm(QWidget* owner, double key, OpenMode mode, int aux)
     : TNaxForm(owner, key, mode)
 {
     auxiliaryValue_ = aux;
 }
 
-TNaxForm::TNaxForm(QWidget* owner, double key, int mode, const QString& code)
+TNaxForm::TNaxForm(QWidget* owner, double key, OpenMode mode, const QString& code)
     : TNaxForm(owner, key, mode)
 {
     windowCode_ = code;
@@ -322,7 +322,7 @@ void TNaxForm::done(int result)
 
 void TNaxForm::PostCloseNotice(TCloseAction action)
 {
-    const TNaxPostData data { static_cast<quint8>(formMode_), recordKey_, 0, auxiliaryValue_, QString() };
+    const TNaxPostData data { formMode_, recordKey_, 0, auxiliaryValue_, QString() };
     QPointer<TNaxForm> self(this);
     QPointer<TNaxForm> ownerForm(qobject_cast<TNaxForm*>(owner_.data()));
     // Posted, so the owner hears of it only after this form's close handling is over;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OpenMode.h"
 #include "controls/NaxContracts.h"
 
 #include <QDialog>
@@ -14,7 +15,7 @@ class TNaxForm;
 
 // Handed to the owner of a form when the form closes.
 struct TNaxPostData {
-    quint8 Mode = 0;
+    OpenMode Mode = OpenMode::None;
     double Key = 0;
     qint32 Result = 0;
     qint32 Aux = 0;
@@ -40,9 +41,9 @@ class TNaxForm : public QDialog, public INaxExtendedProperties {
 
 public:
     explicit TNaxForm(QWidget* owner = nullptr);
-    TNaxForm(QWidget* owner, double key, int mode);
-    TNaxForm(QWidget* owner, double key, int mode, int aux);
-    TNaxForm(QWidget* owner, double key, int mode, const QString& code);
+    TNaxForm(QWidget* owner, double key, OpenMode mode);
+    TNaxForm(QWidget* owner, double key, OpenMode mode, int aux);
+    TNaxForm(QWidget* owner, double key, OpenMode mode, const QString& code);
     ~TNaxForm() override;
 
     // Marks the form modified and fires OnDataChanged.
@@ -66,8 +67,8 @@ public:
 
     double RecordKey() const { return recordKey_; }
     void SetRecordKey(double key) { recordKey_ = key; }
-    int FormMode() const { return formMode_; }
-    void SetFormMode(int mode) { formMode_ = mode; }
+    OpenMode FormMode() const { return formMode_; }
+    void SetFormMode(OpenMode mode) { formMode_ = mode; }
     int AuxiliaryValue() const { return auxiliaryValue_; }
     void SetAuxiliaryValue(int value) { auxiliaryValue_ = value; }
     bool Modified() const { return modified_; }
@@ -113,7 +114,7 @@ private:
     QString helpFile_;
     bool checkValidateForReadOnlyFields_ = true;
     double recordKey_ = 0;
-    int formMode_ = 0;
+    OpenMode formMode_ = OpenMode::None;
     int auxiliaryValue_ = -1;
     bool modified_ = false;
     bool closing_ = false;

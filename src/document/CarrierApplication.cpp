@@ -266,7 +266,7 @@ CarrierResult CreateCarrierApplication(DocumentLifeCycle& life, DocumentView& vi
     life.PlaceNewDocument(*name, true);
     result.DocumentPath = life.CurrentPath();
 
-    view.ShowDocument(false, 1);
+    view.ShowDocument(false, OpenMode::New);
     life.CommitDocument();
     FillDocument(values);
     result.Outcome = CarrierOutcome::Created;

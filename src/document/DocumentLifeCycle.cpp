@@ -217,7 +217,7 @@ bool DocumentLifeCycle::NewDocument()
     header_ = header;
 
     PlaceNewDocument(*name, true);
-    mode_ = 1;
+    mode_ = OpenMode::New;
     view_.ShowDocument(false, mode_);
     EnableSaveCommands(true);
     return true;
@@ -234,7 +234,7 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
     const ProgrammeConfiguration& config = Config();
     const DocumentHeader previousHeader = header_;
     const QString previousPath = currentPath_;
-    const int previousMode = mode_;
+    const OpenMode previousMode = mode_;
     const bool previousReadOnly = readOnly_;
     const bool reopenOfSameFinal = header_.State == DocumentState::FinallySaved && path == currentPath_;
 
@@ -242,7 +242,7 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
     bool replaced = false;
     try {
         BusyCursor busy;
-        mode_ = 2;
+        mode_ = OpenMode::Edit;
         currentPath_ = path;
         ReadDocument read = ReadDocumentFile(path);
         header_ = read.header;
@@ -262,7 +262,7 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
                     + config.AppName + QStringLiteral(": ") + config.StaticDataUID
                     + QStringLiteral("\r\nUID dat otevírané žádosti: ") + header_.StaticDataUID,
                 false);
-            mode_ = 3;
+            mode_ = OpenMode::View;
             readOnly_ = true;
             view_.SetCommandEnabled(DocumentCommand::Export, false);
             const PromptButton answer = Prompts::Current().MessageBox(
@@ -318,7 +318,7 @@ void DocumentLifeCycle::ShowLoaded(bool showDirectly, bool reopenOfSameFinal)
         if (header_.State == DocumentState::FinallySaved) {
             view_.SetCommandEnabled(DocumentCommand::Export, false);
             view_.SetCommandEnabled(DocumentCommand::Payments, false);
-            mode_ = 3;
+            mode_ = OpenMode::View;
         }
         view_.ShowDocument(false, mode_);
         return;
@@ -326,7 +326,7 @@ void DocumentLifeCycle::ShowLoaded(bool showDirectly, bool reopenOfSameFinal)
     view_.SetCommandEnabled(DocumentCommand::Payments, header_.State == DocumentState::FinallySaved);
     if (header_.State == DocumentState::FinallySaved) {
         if (showDirectly) {
-            mode_ = 3;
+            mode_ = OpenMode::View;
             view_.ShowDocument(false, mode_);
         } else if (!reopenOfSameFinal) {
             view_.ShowPaymentList();
@@ -487,7 +487,7 @@ void DocumentLifeCycle::ChangeRequestName()
     AddLogEntry(QStringLiteral("Request rename"), header_.RequestName, false);
     view_.SetCaption(config.BaseCaption + QStringLiteral(" - ") + header_.RequestName);
     // The name lives in the header until the next save, which must therefore be possible.
-    if (!readOnly_ && mode_ != 3)
+    if (!readOnly_ && mode_ != OpenMode::View)
         view_.SetCommandEnabled(DocumentCommand::Save, true);
     Prompts::Current().Information(config.AppName, QStringLiteral("Název žádosti byl úspěšně změněn."));
 }
@@ -576,7 +576,7 @@ bool DocumentLifeCycle::CopyDocument(const QString& oldPath)
             + State().VersionText + QStringLiteral(", STREAM_NAME=") + config.OPName + u')',
         true);
 
-    mode_ = 2;
+    mode_ = OpenMode::Edit;
     view_.ShowDocument(false, mode_);
     // The copy exists only in memory; the save commands stay usable so that closing asks for it.
     EnableSaveCommands(true);

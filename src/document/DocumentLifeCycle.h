@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OpenMode.h"
 #include "store/DocumentHeader.h"
 #include "document/DocumentView.h"
 
@@ -40,7 +41,7 @@ public:
     // so that a plain save never lands on the file of the document shown before.
     void PlaceNewDocument(const QString& requestName, bool warnWhenTaken);
     bool ReadOnly() const { return readOnly_; }
-    int Mode() const { return mode_; }
+    OpenMode Mode() const { return mode_; }
     bool Saving() const;
     QString TemplatePath() const;
     // "Poslední změny: " with the header's last change.
@@ -64,7 +65,7 @@ private:
     DocumentHeader header_;
     QString currentPath_;
     bool readOnly_ = false;
-    int mode_ = 0;
+    OpenMode mode_ = OpenMode::None;
 };
 
 } // namespace dotarix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OpenMode.h"
 #include "programme/ProgrammeConfiguration.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ public:
     virtual ~DocumentView() = default;
 
     // Builds and docks the form of the open document in the mode (1 new, 2 edit, 3 view).
-    virtual void ShowDocument(bool isPayment, int mode) = 0;
+    virtual void ShowDocument(bool isPayment, OpenMode mode) = 0;
     // A form is docked and has finished loading.
     virtual bool DocumentShown() const = 0;
     virtual bool PaymentFormDocked() const { return false; }
@@ -30,7 +31,7 @@ public:
     virtual int ActiveTab() const { return -1; }
     virtual void SelectTab(int) { }
     // The payment application list of a finally saved document.
-    virtual void ShowPaymentList() { ShowDocument(false, 3); }
+    virtual void ShowPaymentList() { ShowDocument(false, OpenMode::View); }
 
     virtual void SetCommandEnabled(DocumentCommand command, bool enabled) = 0;
     virtual bool CommandEnabled(DocumentCommand command) const = 0;

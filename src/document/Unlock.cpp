@@ -56,7 +56,7 @@ UnlockResult UnlockPayment(DocumentLifeCycle& life, DocumentView& view)
     payments.First();
     SetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.HASH"), QVariant());
     result.Saved = life.SaveDocument(life.CurrentPath(), false);
-    view.ShowDocument(true, 2);
+    view.ShowDocument(true, OpenMode::Edit);
     result.Outcome = UnlockOutcome::Unlocked;
     return result;
 }

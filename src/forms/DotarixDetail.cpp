@@ -76,13 +76,13 @@ void TDotarixDetail::FormShow(QObject*)
     const bool firstShow = !shown_;
     if (firstShow) {
         switch (FormMode()) {
-        case 1:
+        case OpenMode::New:
             setWindowTitle(windowTitle() + QStringLiteral(" (Nový záznam)"));
             break;
-        case 2:
+        case OpenMode::Edit:
             setWindowTitle(windowTitle() + QStringLiteral(" (Editace)"));
             break;
-        case 3:
+        case OpenMode::View:
             setWindowTitle(windowTitle() + QStringLiteral(" (Náhled)"));
             bOK->hide();
             bCancel->setText(QStringLiteral("&Zavřít"));

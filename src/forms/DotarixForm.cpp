@@ -78,16 +78,16 @@ void TDotarixForm::ConstructPlain()
     AfterDefinition();
 }
 
-void TDotarixForm::ConstructWithKey(double key, int mode)
+void TDotarixForm::ConstructWithKey(double key, OpenMode mode)
 {
     ConstructPlain();
     SetRecordKey(key);
     SetFormMode(mode);
     SetAuxiliaryValue(-1);
     SetWindowCode(QString()); // the class name, whatever the definition said
-    if (mode == 2 || mode == 3)
+    if (mode == OpenMode::Edit || mode == OpenMode::View)
         LoadData();
-    if (FormMode() == 3)
+    if (FormMode() == OpenMode::View)
         SetFormReadOnly();
 }
 
@@ -137,7 +137,7 @@ void TDotarixForm::ReportLoadErrors()
 {
     QString caption = AppState::Instance().Configuration().AppName;
     ShowWarningDialog(caption, kOldVersionWarning, loadErrorLog_);
-    SetFormMode(3);
+    SetFormMode(OpenMode::View);
     if (FormShell().disableFinalSave)
         FormShell().disableFinalSave();
 }

@@ -31,18 +31,18 @@ public:
     {
         return Build(new Form(owner), [](TDotarixForm& form) { form.ConstructPlain(); });
     }
-    template <typename Form> static Form* Create(QWidget* owner, double key, int mode)
+    template <typename Form> static Form* Create(QWidget* owner, double key, OpenMode mode)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) { form.ConstructWithKey(key, mode); });
     }
-    template <typename Form> static Form* Create(QWidget* owner, double key, int mode, int aux)
+    template <typename Form> static Form* Create(QWidget* owner, double key, OpenMode mode, int aux)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) {
             form.ConstructWithKey(key, mode);
             form.SetAuxiliaryValue(aux);
         });
     }
-    template <typename Form> static Form* Create(QWidget* owner, double key, int mode, const QString& code)
+    template <typename Form> static Form* Create(QWidget* owner, double key, OpenMode mode, const QString& code)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) {
             form.ConstructWithKey(key, mode);
@@ -121,7 +121,7 @@ private:
     }
     static void RunConstruction(TDotarixForm& form, const std::function<void(TDotarixForm&)>& construct);
     void ConstructPlain();
-    void ConstructWithKey(double key, int mode);
+    void ConstructWithKey(double key, OpenMode mode);
     void ReportLoadErrors();
 
     struct Member {

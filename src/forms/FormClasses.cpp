@@ -26,7 +26,7 @@ bool IsFormClassRegistered(const QString& className)
     return Factories().contains(className.toLower());
 }
 
-TDotarixForm* CreateFormByName(const QString& className, QWidget* owner, double key, int mode)
+TDotarixForm* CreateFormByName(const QString& className, QWidget* owner, double key, OpenMode mode)
 {
     const auto it = Factories().constFind(className.toLower());
     if (it == Factories().constEnd())

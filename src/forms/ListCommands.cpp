@@ -29,10 +29,10 @@ void DeleteRecordsWithKey(const QStringList& tables, const QString& keyField, do
         DeleteRows(table, KeyFilter(keyField, key));
 }
 
-void UpdateListButtons(int formMode, bool hasRows, QWidget* newButton, QWidget* editButton,
+void UpdateListButtons(OpenMode formMode, bool hasRows, QWidget* newButton, QWidget* editButton,
     QWidget* viewButton, QWidget* deleteButton)
 {
-    const bool viewing = formMode == 3;
+    const bool viewing = formMode == OpenMode::View;
     if (newButton)
         newButton->setEnabled(!viewing);
     if (viewButton)

@@ -13,7 +13,7 @@ class Dataset;
 
 // The New, Edit, View and Delete commands beside a list: each opens the list's detail
 // dialog modally with the given owner, key and mode; the caller refreshes afterwards.
-template <typename Detail> int RunDetailDialog(QWidget* owner, double key, int mode)
+template <typename Detail> int RunDetailDialog(QWidget* owner, double key, OpenMode mode)
 {
     QPointer<Detail> dialog = TDotarixForm::Create<Detail>(owner, key, mode);
     const int result = dialog->exec();
@@ -29,7 +29,7 @@ void DeleteRecordsWithKey(const QStringList& tables, const QString& keyField, do
 
 // The buttons of a list inside a dialog: New unless viewing, View when there are rows,
 // Edit and Delete when View is and the dialog is not viewing.
-void UpdateListButtons(int formMode, bool hasRows, QWidget* newButton, QWidget* editButton,
+void UpdateListButtons(OpenMode formMode, bool hasRows, QWidget* newButton, QWidget* editButton,
     QWidget* viewButton, QWidget* deleteButton);
 
 } // namespace dotarix

@@ -88,7 +88,7 @@ protected:
 TEST_F(AddressChoice, MunicipalityFillsTheHigherLevelsAndAHigherLevelClearsTheLower)
 {
     TAdresaForm dialog;
-    dialog.Prepare(2, &target, true, true);
+    dialog.Prepare(OpenMode::Edit, &target, true, true);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Detail adresy (editace)"));
     EXPECT_EQ(dialog.Lookup("cbStat")->currentText(), QStringLiteral("Česko"))
         << "no state given: the home state";
@@ -116,7 +116,7 @@ TEST_F(AddressChoice, MunicipalityFillsTheHigherLevelsAndAHigherLevelClearsTheLo
 TEST_F(AddressChoice, RequiredChecksInOrderThenTheDomesticAddressIsWritten)
 {
     TAdresaForm dialog;
-    dialog.Prepare(2, &target, true, true);
+    dialog.Prepare(OpenMode::Edit, &target, true, true);
     const struct {
         const char* choose;
         const char* postCode;
@@ -153,7 +153,7 @@ TEST_F(AddressChoice, ForeignAddressTakesFreeTextAndStoresNoTerritorialKeys)
     SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC_ID"), QStringLiteral("5001"));
     target.setProperty("ExtendedProperties", lines);
     TAdresaForm dialog;
-    dialog.Prepare(2, &target, true, true);
+    dialog.Prepare(OpenMode::Edit, &target, true, true);
     Choose(dialog.Lookup("cbStat"), QStringLiteral("Rakousko"));
     EXPECT_FALSE(dialog.Lookup("cbObec")->isEnabled());
     EXPECT_FALSE(dialog.TextEdit("eKraj")->isReadOnly());
@@ -170,7 +170,7 @@ TEST_F(AddressChoice, ForeignAddressTakesFreeTextAndStoresNoTerritorialKeys)
 TEST_F(AddressChoice, ClosingAfterAChangeAsksAndCancelOrAFailedCheckKeepsTheDialog)
 {
     TAdresaForm dialog;
-    dialog.Prepare(2, &target, true, true);
+    dialog.Prepare(OpenMode::Edit, &target, true, true);
     dialog.show();
     Choose(dialog.Lookup("cbObec"), QStringLiteral("Kaplice"));
 
@@ -194,7 +194,7 @@ TEST_F(AddressChoice, ClosingAfterAChangeAsksAndCancelOrAFailedCheckKeepsTheDial
 TEST_F(AddressChoice, ViewModeShowsOnly)
 {
     TAdresaForm dialog;
-    dialog.Prepare(3, &target, true, true);
+    dialog.Prepare(OpenMode::View, &target, true, true);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Detail adresy (náhled)"));
     EXPECT_TRUE(dialog.OkButton()->isHidden());
     EXPECT_FALSE(dialog.TextEdit("eObec")->isEnabled());

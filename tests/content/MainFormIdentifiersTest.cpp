@@ -117,18 +117,18 @@ TEST(MainFormIdentifiers, EqualFillsAnEmptyCurrencyWithoutMarkingTheDocument)
 {
     struct Case {
         const char* code;
-        int mode;
+        OpenMode mode;
         const char* stored;
         const char* shown;
     };
     const Case cases[] = {
-        { "EQUAL", 1, "", "CZK" },
-        { "EQUAL-TA", 2, "", "CZK" },
-        { "EQUAL", 2, "EUR", "EUR" },
-        { "SROP", 2, "", "" },
+        { "EQUAL", OpenMode::New, "", "CZK" },
+        { "EQUAL-TA", OpenMode::Edit, "", "CZK" },
+        { "EQUAL", OpenMode::Edit, "EUR", "EUR" },
+        { "SROP", OpenMode::Edit, "", "" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.code << " mode " << c.mode << " '" << c.stored << "'");
+        SCOPED_TRACE(testing::Message() << c.code << " mode " << static_cast<int>(c.mode) << " '" << c.stored << "'");
         MainFormFixture fixture(QString::fromLatin1(c.code));
         SetDocumentValue(
             QStringLiteral("SUBJECT.ACCOUNT_CURRENCY"), TextToValue(QString::fromLatin1(c.stored)));
@@ -142,7 +142,7 @@ TEST(MainFormIdentifiers, EqualFillsAnEmptyCurrencyWithoutMarkingTheDocument)
         EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eCURRENCY"))->text(), QLatin1String(c.shown));
         EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eIBAN"))->isReadOnly(),
             QLatin1String(c.shown) == QLatin1String("CZK"));
-        if (c.mode == 1) // an opened document is the shell's to mark as loaded
+        if (c.mode == OpenMode::New) // an opened document is the shell's to mark as loaded
             EXPECT_FALSE(form.Modified());
     }
 }

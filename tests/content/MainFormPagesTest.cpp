@@ -116,20 +116,20 @@ TEST(MainFormPages, TimetableHeadersCarryTheYearOfTheProjectStart)
 TEST(MainFormPages, GridPagesKeepTheRowAndLetOnlyViewButtonsWorkWhenViewing)
 {
     struct Case {
-        int mode;
+        OpenMode mode;
         bool rows;
         bool newEnabled;
         bool editEnabled;
         bool viewEnabled;
     };
     const Case cases[] = {
-        { 2, false, true, false, false },
-        { 2, true, true, true, true },
-        { 3, true, false, false, true },
-        { 3, false, false, false, false },
+        { OpenMode::Edit, false, true, false, false },
+        { OpenMode::Edit, true, true, true, true },
+        { OpenMode::View, true, false, false, true },
+        { OpenMode::View, false, false, false, false },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.rows ? " with rows" : " empty"));
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.rows ? " with rows" : " empty"));
         MainFormFixture fixture(QStringLiteral("SROP"));
         Dataset& actions = DocumentTable(QStringLiteral("ACTION"));
         if (c.rows) {

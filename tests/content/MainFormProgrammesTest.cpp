@@ -135,10 +135,10 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
         SCOPED_TRACE(path.toStdString());
         LoadInstallation(path);
         const ProgrammeConfiguration& config = AppState::Instance().Configuration();
-        for (int mode : { 1, 3 }) {
+        for (OpenMode mode : { OpenMode::New, OpenMode::View }) {
             std::unique_ptr<TMainForm> form;
             ASSERT_NO_THROW(form.reset(TDotarixForm::Create<TMainForm>(nullptr, -1, mode)))
-                << "mode " << mode;
+                << "mode " << static_cast<int>(mode);
             EXPECT_TRUE(form->LoadErrorLog().isEmpty()) << form->LoadErrorLog().toStdString();
             QTabWidget* pages = form->PageControl();
             ASSERT_NE(pages, nullptr);
@@ -150,7 +150,7 @@ TEST(MainFormProgrammes, EveryBundledProgrammeBuildsItsApplicationForm)
                 for (const QString& name : names)
                     EXPECT_NE(form->FindComponent(name), nullptr) << name.toStdString();
             }
-            if (mode != 1)
+            if (mode != OpenMode::New)
                 continue;
 
             // Every page shows, refreshes and saves without a word; one programme of each
@@ -205,7 +205,7 @@ TEST(MainFormProgrammes, IdentifierChecksOnExitOfTheBuiltForm)
         ScriptedPrompts prompts;
         ScopedPrompts scope(prompts);
         LoadInstallation(InstallationFolder() + QStringLiteral("/oprlz-jpd3/OPRLZ-GP.opini"));
-        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, 1));
+        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::New));
         form->show();
         QApplication::setActiveWindow(form.get());
         form->PageControl()->setCurrentWidget(form->Component<QWidget>(QLatin1String(c.page)));

@@ -33,7 +33,7 @@ public:
     }
 
     // body: the children of the root object (and root properties before them).
-    TMainForm& Build(const QString& body, int mode = 2)
+    TMainForm& Build(const QString& body, OpenMode mode = OpenMode::Edit)
     {
         const ObjectNode root
             = ParseObjectText(QStringLiteral("object MainForm: TMainForm\n%1\nend\n").arg(body));

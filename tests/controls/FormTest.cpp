@@ -66,18 +66,18 @@ struct SampleForm {
 
 TEST_F(FormTest, ConstructionDefaults)
 {
-    auto* form = new TSampleForm(nullptr, 12, 2, 7);
+    auto* form = new TSampleForm(nullptr, 12, OpenMode::Edit, 7);
     EXPECT_FALSE(form->Modified());
     EXPECT_TRUE(form->CheckValidateForReadOnlyFields());
     EXPECT_EQ(form->AuxiliaryValue(), 7);
     EXPECT_EQ(form->RecordKey(), 12);
-    EXPECT_EQ(form->FormMode(), 2);
+    EXPECT_EQ(form->FormMode(), OpenMode::Edit);
     EXPECT_TRUE(form->ExtendedProperties().isEmpty());
     delete form;
     TNaxForm plain;
     EXPECT_EQ(plain.AuxiliaryValue(), -1);
     EXPECT_EQ(plain.WindowCode(), QStringLiteral("TNaxForm"));
-    TNaxForm coded(nullptr, 1, 3, QStringLiteral("OUTINDICATOR"));
+    TNaxForm coded(nullptr, 1, OpenMode::View, QStringLiteral("OUTINDICATOR"));
     EXPECT_EQ(coded.WindowCode(), QStringLiteral("OUTINDICATOR"));
 }
 
@@ -157,7 +157,7 @@ TEST_F(FormTest, ReadOnlyTextColorLightensTheWindowText)
 class TOkDialog : public TNaxForm {
 public:
     explicit TOkDialog(QWidget* owner)
-        : TNaxForm(owner, 1, 2)
+        : TNaxForm(owner, 1, OpenMode::Edit)
     {
         auto* layout = new QVBoxLayout(this);
         auto* box = new QGroupBox(QStringLiteral("Osoba"), this);
@@ -260,7 +260,7 @@ TEST_F(FormTest, DefaultNotificationGoesToTheFormOfTheControlsWindow)
 TEST_F(FormTest, ChildCloseNoticeArrivesAfterTheChildsOwnCloseHandling)
 {
     auto* owner = new TNaxForm();
-    auto* child = new TNaxForm(owner, 15, 2, 4);
+    auto* child = new TNaxForm(owner, 15, OpenMode::Edit, 4);
     QStringList events;
     child->OnClose = [&events](TCloseAction& action) {
         events.append(QStringLiteral("close"));
@@ -281,7 +281,7 @@ TEST_F(FormTest, ChildCloseNoticeArrivesAfterTheChildsOwnCloseHandling)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(events, (QStringList { QStringLiteral("close"), QStringLiteral("notice") }));
     EXPECT_EQ(closedForm, static_cast<TNaxForm*>(child));
-    EXPECT_EQ(received.Mode, 2);
+    EXPECT_EQ(received.Mode, OpenMode::Edit);
     EXPECT_EQ(received.Key, 15);
     EXPECT_EQ(received.Aux, 4);
     EXPECT_EQ(received.Result, 0);

@@ -104,7 +104,7 @@ TEST_F(CarrierFixture, PlainAndEnvelopedCarriersMakeAFinallySavedCarrierDocument
         EXPECT_EQ(header.KindMarker, QStringLiteral("DummyPayment"));
         EXPECT_EQ(header.KeyName, QStringLiteral("Dotarix05"));
         EXPECT_EQ(header.RequestName, name);
-        EXPECT_EQ(view.lastMode, 3);
+        EXPECT_EQ(view.lastMode, OpenMode::View);
         EXPECT_TRUE(view.commands.value(DocumentCommand::Payments));
 
         EXPECT_EQ(Value("PROJECT.UID"), QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"));

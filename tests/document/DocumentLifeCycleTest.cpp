@@ -144,7 +144,7 @@ TEST_F(LifeCycle, NewDocumentStartsFromTheTemplateWithInitialRowsAndLog)
     EXPECT_EQ(life->CurrentPath(), config.DocumentFolder() + QStringLiteral("Zadost_c._1.dtx"));
     EXPECT_TRUE(QFileInfo(config.DocumentFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(life->CurrentPath())) << "a new document lives in memory until saved";
-    EXPECT_EQ(view.lastMode, 1);
+    EXPECT_EQ(view.lastMode, OpenMode::New);
     EXPECT_TRUE(view.CommandEnabled(DocumentCommand::Save));
     EXPECT_TRUE(view.CommandEnabled(DocumentCommand::Export));
     EXPECT_FALSE(view.CommandEnabled(DocumentCommand::Payments));
@@ -190,7 +190,7 @@ TEST_F(LifeCycle, SaveReadsBackAndRefreshesTheBackup)
     const QString path = SavedDocument(QStringLiteral("Projekt A"), QStringLiteral("Silnice"));
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(FileBytes(BackupPathFor(path)), FileBytes(path));
-    EXPECT_EQ(view.lastMode, 2) << "the saved file is opened again for editing";
+    EXPECT_EQ(view.lastMode, OpenMode::Edit) << "the saved file is opened again for editing";
     EXPECT_FALSE(view.CommandEnabled(DocumentCommand::Save));
     EXPECT_TRUE(view.status.value(0).startsWith(QStringLiteral("Poslední změny: ")));
 
@@ -319,7 +319,7 @@ TEST_F(LifeCycle, DocumentOfAnotherCodeListVersion)
     EXPECT_TRUE(view.lastWarningDetails.endsWith(QStringLiteral(
         "UID dat aktuální aplikace Dotarix: OPRLZ-GP-2007.1\r\nUID dat otevírané žádosti: OPRLZ-GP-2006.1")));
     EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Zkopírovat starou žádost do nové verze?"));
-    EXPECT_EQ(view.lastMode, 3);
+    EXPECT_EQ(view.lastMode, OpenMode::View);
     EXPECT_TRUE(life->ReadOnly());
     EXPECT_FALSE(view.CommandEnabled(DocumentCommand::Export));
 
@@ -327,7 +327,7 @@ TEST_F(LifeCycle, DocumentOfAnotherCodeListVersion)
     prompts.AnswerButton(PromptButton::Yes).AnswerText(QStringLiteral("Nová verze"));
     ASSERT_TRUE(life->OpenDocument(path, false));
     EXPECT_FALSE(life->ReadOnly());
-    EXPECT_EQ(view.lastMode, 2);
+    EXPECT_EQ(view.lastMode, OpenMode::Edit);
     EXPECT_EQ(life->Header().RequestName, QStringLiteral("Nová verze"));
     EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(), QStringLiteral("hodnota"));
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PROJECT.UID")).isNull());
@@ -465,6 +465,6 @@ TEST_F(LifeCycle, BackupThatCannotBeWrittenIsReportedAndTheDocumentStaysOpen)
     EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Vytvoření záložní kopie žádosti se nezdařilo"));
     EXPECT_TRUE(prompts.LastCall().text.startsWith(
         QStringLiteral("Vytvoření záložní kopie se nezdařilo z důvodu chyby:\r\n")));
-    EXPECT_EQ(view.lastMode, 2);
+    EXPECT_EQ(view.lastMode, OpenMode::Edit);
     EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(), QStringLiteral("obsah"));
 }

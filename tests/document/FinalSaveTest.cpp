@@ -106,7 +106,7 @@ TEST_F(FinalSaveFixture, RepeatedFinalSaveKeepsIdentityAndExportsUnderTheHeaderK
             << uid.toStdString();
         EXPECT_EQ(hash, IdentificationHash(uid));
         EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::FinallySaved);
-        EXPECT_EQ(view.lastMode, 3);
+        EXPECT_EQ(view.lastMode, OpenMode::View);
         EXPECT_EQ(LogOperations().count(QStringLiteral("Finalize")), 1);
         const QVariant applicationDate = GetDocumentValue(QStringLiteral("PROJECT.APPLICATION_DATE"));
         const QVariant finalSaveDate = GetDocumentValue(QStringLiteral("VERSION.FINAL_SAVE_DATE"));
@@ -304,7 +304,7 @@ TEST_F(FinalSaveFixture, UnlockClearsTheIdentityAndEveryPaymentHash)
     EXPECT_TRUE(unlocked.Saved);
     EXPECT_EQ(life->Header().State, DocumentState::InProgress);
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::InProgress);
-    EXPECT_EQ(view.lastMode, 2);
+    EXPECT_EQ(view.lastMode, OpenMode::Edit);
     for (const char* field :
         { "PROJECT.UID", "PROJECT.HASH", "PROJECT.APPLICATION_DATE", "VERSION.FINAL_SAVE_DATE" })
         EXPECT_TRUE(GetDocumentValue(QLatin1String(field)).isNull()) << field;
@@ -376,7 +376,7 @@ TEST_F(FinalSaveFixture, CarrierApplicationIsNeitherFinallySavedNorUnlockedButIt
     EXPECT_EQ(Unlock(*life, view).Outcome, UnlockOutcome::Unlocked);
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.HASH")).isNull());
     EXPECT_TRUE(view.lastPayment);
-    EXPECT_EQ(view.lastMode, 2);
+    EXPECT_EQ(view.lastMode, OpenMode::Edit);
     EXPECT_EQ(life->Header().State, DocumentState::FinallySaved);
 }
 

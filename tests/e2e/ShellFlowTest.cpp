@@ -332,7 +332,7 @@ TEST_F(MainWindowFlow, CloseQuestionYesNoCancel)
     EXPECT_TRUE(QFileInfo::exists(path));
 
     window->show();
-    window->ShowDocument(false, 2);
+    window->ShowDocument(false, OpenMode::Edit);
     Type("PRJ_PROJECT_NAME_SHORT", QStringLiteral("x"));
     const QByteArray saved = FileBytes(path);
     prompts.AnswerButton(PromptButton::No);
@@ -437,7 +437,7 @@ TEST_F(MainWindowFlow, FinallySavedDocumentIsShownReadOnlyAndNeverSavable)
     CreateAndFill(QStringLiteral("Finální"), QStringLiteral("hotovo"));
     window->LifeCycle().Header().State = DocumentState::FinallySaved;
     window->Action(QStringLiteral("aSave"))->trigger();
-    EXPECT_EQ(window->LifeCycle().Mode(), 3);
+    EXPECT_EQ(window->LifeCycle().Mode(), OpenMode::View);
     EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("Stav žádosti: Finálně uložená"));
     EXPECT_FALSE(window->Action(QStringLiteral("aCheck"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("aUnlock"))->isEnabled());
@@ -533,7 +533,7 @@ TEST_F(MainWindowFlow, DocumentOfAnotherCodeListVersionOpensAsAView)
     EXPECT_EQ(warningTitle, QStringLiteral("Upozornění"));
     EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Zkopírovat starou žádost do nové verze?"));
     ASSERT_TRUE(window->DocumentShown());
-    EXPECT_EQ(window->LifeCycle().Mode(), 3);
+    EXPECT_EQ(window->LifeCycle().Mode(), OpenMode::View);
     EXPECT_TRUE(window->LifeCycle().ReadOnly());
     for (const char* name :
         { "aCheck", "aCheckTB", "aExport", "aExportTB", "aSave", "aSaveAs", "aUpdateName" })
@@ -577,7 +577,7 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     EXPECT_FALSE(QDir(target.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(window->ClientPanel()->isEnabled());
-    EXPECT_EQ(window->LifeCycle().Mode(), 3);
+    EXPECT_EQ(window->LifeCycle().Mode(), OpenMode::View);
     EXPECT_TRUE(window->Action(QStringLiteral("aUnlock"))->isEnabled());
 
     prompts.Clear();
@@ -585,5 +585,5 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     window->Action(QStringLiteral("aUnlock"))->trigger();
     EXPECT_EQ(prompts.PendingAnswers(), 0);
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::InProgress);
-    EXPECT_NE(window->LifeCycle().Mode(), 3);
+    EXPECT_NE(window->LifeCycle().Mode(), OpenMode::View);
 }

@@ -53,10 +53,10 @@ TEST_F(BindingTest, LoadFillsVisibleControlsAndLeavesHiddenOnesAsDefined)
             { QStringLiteral("ID_OPATRENI"), QStringLiteral("2.2") },
             { QStringLiteral("SKRYTE"), QStringLiteral("z dokumentu") },
             { QStringLiteral("NEVIDITELNE"), QStringLiteral("z dokumentu") } });
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::Edit));
 
     EXPECT_TRUE(env.warnings.isEmpty());
-    EXPECT_EQ(form->FormMode(), 2);
+    EXPECT_EQ(form->FormMode(), OpenMode::Edit);
     EXPECT_EQ(form->teNAZEV->text(), QStringLiteral("Cyklostezka"));
     EXPECT_EQ(Control<TNaxNumEdit>(*form, "tneCASTKA")->Value(), 1234.5);
     EXPECT_EQ(Control<TNaxMemo>(*form, "tmePOPIS")->Text(), QStringLiteral("Řádek 1\r\nŘádek 2"));
@@ -87,7 +87,7 @@ TEST_F(BindingTest, LoadFillsVisibleControlsAndLeavesHiddenOnesAsDefined)
 
 TEST_F(BindingTest, EmptyControlsCreateNoRowAndSelectorsFillTheirField)
 {
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
     Dataset& indicators = FormsEnvironment::Table(QStringLiteral("INDICATOR_VALUE"));
     Dataset& address = FormsEnvironment::Table(QStringLiteral("ADDRESS"));
     form->SaveData();
@@ -111,7 +111,7 @@ TEST_F(BindingTest, EmptyControlsCreateNoRowAndSelectorsFillTheirField)
     EXPECT_EQ(indicators.Lookup(QStringLiteral("ID_INDICATOR"), 1, QStringLiteral("VALUE")).toDouble(), 3.0);
 
     // The selector filter decides what the load step sees.
-    std::unique_ptr<TTestForm> again(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
+    std::unique_ptr<TTestForm> again(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::Edit));
     EXPECT_EQ(Control<TNaxNumEdit>(*again, "tneIND1")->Value(), 3.0);
     EXPECT_EQ(Control<TNaxNumEdit>(*again, "tneIND2")->Value(), 7.0);
 }
@@ -134,7 +134,7 @@ TEST_F(BindingTest, CheckBoxAndNumberValuesCrossAsTheDocumentKeepsThem)
         Dataset& project = FormsEnvironment::Table(QStringLiteral("PROJECT"));
         project.EmptyDataSet();
         AppendProject({ { QStringLiteral("SOUHLAS"), c.stored } });
-        std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
+        std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::Edit));
         EXPECT_EQ(Control<TNaxCheckBox>(*form, "tcbSOUHLAS")->Checked(), c.checked);
         form->SaveData();
         EXPECT_EQ(ProjectValue("SOUHLAS").toString(), QLatin1String(c.saved));
@@ -185,7 +185,7 @@ TEST_F(BindingTest, AddressPartsTravelBetweenFieldsAndTheControl)
     address.AppendRecord({ 1, QStringLiteral("Nádražní 5"), QStringLiteral("Jihočeský"),
         QStringLiteral("CZ031"), QStringLiteral("Tábor"), QStringLiteral("CZ0317"), QStringLiteral("Tábor"),
         QVariant(), QVariant(), QStringLiteral("390 01") });
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::Edit));
     auto* edit = Control<TNaxEdit>(*form, "eAddress");
     const QStringList lines = edit->ExtendedProperties();
     EXPECT_EQ(ExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ")), QStringLiteral("Jihočeský"));
@@ -218,7 +218,7 @@ TEST_F(BindingTest, LoadErrorsAreCollectedAndOpenTheFormReadOnly)
     bool finalSaveDisabled = false;
     FormShell().disableFinalSave = [&finalSaveDisabled] { finalSaveDisabled = true; };
 
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::Edit));
     ASSERT_EQ(env.warnings.size(), 1);
     EXPECT_EQ(env.warnings[0].first,
         QStringLiteral(
@@ -227,7 +227,7 @@ TEST_F(BindingTest, LoadErrorsAreCollectedAndOpenTheFormReadOnly)
     EXPECT_TRUE(env.warnings[0].second.startsWith(QStringLiteral("\r\n")));
     EXPECT_TRUE(env.warnings[0].second.contains(QStringLiteral("CHYBI")));
     EXPECT_EQ(form->LoadErrorLog(), env.warnings[0].second);
-    EXPECT_EQ(form->FormMode(), 3);
+    EXPECT_EQ(form->FormMode(), OpenMode::View);
     EXPECT_TRUE(finalSaveDisabled);
     // Every other control is filled, and the form is read-only.
     EXPECT_EQ(form->teNAZEV->text(), QStringLiteral("Starý dokument"));
@@ -239,7 +239,7 @@ TEST_F(BindingTest, LoadErrorsAreCollectedAndOpenTheFormReadOnly)
 TEST_F(BindingTest, AFailingSaveReachesTheCallerWithoutAHalfWrittenRow)
 {
     AppendProject({ { QStringLiteral("NAZEV"), QStringLiteral("Původní") } });
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 2));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::Edit));
     form->teNAZEV->setText(QStringLiteral("Nový"));
     auto* count = Control<TNaxNumEdit>(*form, "tneCOUNT");
     count->SetExtendedProperties({ QStringLiteral("DATASET=PROJECT"), QStringLiteral("FIELD=CHYBI") });

@@ -31,7 +31,7 @@ TEST_F(ChangeTrackingTest, RequiredColourComesFromTheSettingsAndRepaintsOpenForm
     EXPECT_EQ(LoadRequiredFieldsColor(), QColor(0xFF, 0xFF, 0xC1));
     EXPECT_EQ(QSettings().value(QStringLiteral("Settings/RequiredFieldsColor")).toInt(), 0xC1FFFF);
 
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
     form->show();
     auto* hidden = form->Component<TNaxEdit>(QStringLiteral("teHIDDEN"));
     ChangeRequiredFieldsColor(QColor(0xC0, 0xE0, 0xFF));

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
 {
-    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit);
     EXPECT_EQ(dialog->teNAZEV()->text(), QStringLiteral("Školení"));
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Aktivita (Editace)"));
@@ -49,7 +49,7 @@ TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull()) << "a closed dialog frees itself";
 
-    dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit);
     dialog->show();
     QTest::keyClick(dialog->teNAZEV(), Qt::Key_X);
     EXPECT_TRUE(dialog->bOK->isEnabled());
@@ -73,7 +73,7 @@ TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
         QStringLiteral("Školení"));
 
     // Yes saves through the check and the binding.
-    dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit);
     dialog->show();
     QTest::keyClick(dialog->teNAZEV(), Qt::Key_X);
     env.prompts.AnswerButton(PromptButton::Yes);
@@ -86,7 +86,7 @@ TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
 
 TEST_F(DetailTest, ViewDialogOffersOnlyCloseAndNeverAsks)
 {
-    std::unique_ptr<TACTIVITYDetail> dialog(TDotarixForm::Create<TACTIVITYDetail>(nullptr, 2, 3));
+    std::unique_ptr<TACTIVITYDetail> dialog(TDotarixForm::Create<TACTIVITYDetail>(nullptr, 2, OpenMode::View));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->show();
     dialog->hide();
@@ -105,7 +105,7 @@ TEST_F(DetailTest, ViewDialogOffersOnlyCloseAndNeverAsks)
 
 TEST_F(DetailTest, OkChecksRequiredFieldsBeforeSaving)
 {
-    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, -1, 1);
+    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, -1, OpenMode::New);
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Aktivita (Nový záznam)"));
     QTest::keyClick(dialog->teNAZEV(), Qt::Key_A);
@@ -128,7 +128,7 @@ TEST_F(DetailTest, OkChecksRequiredFieldsBeforeSaving)
 
 TEST_F(DetailTest, ASaveErrorIsReportedAndKeepsTheDialogOpen)
 {
-    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit);
     dialog->show();
     dialog->teNAZEV()->SetExtendedProperties(
         { QStringLiteral("DATASET=ACTIVITY"), QStringLiteral("FIELD=CHYBI") });
@@ -146,7 +146,7 @@ TEST_F(DetailTest, ChildrenOfACancelledParentAreRemoved)
 {
     for (const bool saveParent : { false, true }) {
         SCOPED_TRACE(saveParent ? "parent saved" : "parent cancelled");
-        QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, -1, 1);
+        QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, -1, OpenMode::New);
         dialog->show();
         EXPECT_EQ(Rows("GOAL", true), 0) << "a new activity shows no goals of other activities";
 
@@ -185,7 +185,7 @@ TEST_F(DetailTest, ChildrenOfACancelledParentAreRemoved)
 
 TEST_F(DetailTest, DeletedChildrenComeBackWhenTheEditIsCancelled)
 {
-    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2);
+    QPointer<TACTIVITYDetail> dialog = TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit);
     dialog->show();
     EXPECT_EQ(Rows("GOAL", true), 1);
     env.prompts.AnswerButton(PromptButton::Yes);
@@ -203,7 +203,7 @@ TEST_F(DetailTest, DeletedChildrenComeBackWhenTheEditIsCancelled)
 
 TEST_F(DetailTest, DialogSizesItselfToItsControls)
 {
-    std::unique_ptr<TGOALDetail> dialog(TDotarixForm::Create<TGOALDetail>(nullptr, -1, 1));
+    std::unique_ptr<TGOALDetail> dialog(TDotarixForm::Create<TGOALDetail>(nullptr, -1, OpenMode::New));
     // Right edge of the cancel button (285 + 75) and its bottom (48 + 25), plus the margin.
     EXPECT_EQ(dialog->size(), QSize(370, 83));
     EXPECT_FALSE(dialog->isVisible());
@@ -218,19 +218,19 @@ namespace {
 TEST(ListCommandsTest, ButtonsFollowTheModeAndTheRows)
 {
     struct Case {
-        int mode;
+        OpenMode mode;
         bool rows;
         bool newOn, editOn, viewOn, deleteOn;
     };
     const Case cases[] = {
-        { 1, false, true, false, false, false },
-        { 2, true, true, true, true, true },
-        { 3, true, false, false, true, false },
-        { 3, false, false, false, false, false },
+        { OpenMode::New, false, true, false, false, false },
+        { OpenMode::Edit, true, true, true, true, true },
+        { OpenMode::View, true, false, false, true, false },
+        { OpenMode::View, false, false, false, false, false },
     };
     QWidget newButton, editButton, viewButton, deleteButton;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode * 10 + c.rows);
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.rows);
         UpdateListButtons(c.mode, c.rows, &newButton, &editButton, &viewButton, &deleteButton);
         EXPECT_EQ(newButton.isEnabled(), c.newOn);
         EXPECT_EQ(editButton.isEnabled(), c.editOn);

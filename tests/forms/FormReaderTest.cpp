@@ -93,7 +93,7 @@ TEST_F(FormReaderTest, CreatesEveryClassOfTheDefinitionWithItsParentAndMembers)
 
 TEST_F(FormReaderTest, ResolvesReferencesHandlersPagesAndDatasets)
 {
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
     // FocusControl points forward to an edit defined after its label.
     EXPECT_EQ(form->Component<QLabel>(QStringLiteral("lNAZEV"))->buddy(), form->teNAZEV);
     EXPECT_EQ(form->teNAZEV->FieldLabel(), form->FindComponent(QStringLiteral("lNAZEV")));
@@ -119,7 +119,7 @@ TEST_F(FormReaderTest, ResolvesReferencesHandlersPagesAndDatasets)
     // The definition's WindowCode does not survive construction.
     EXPECT_EQ(form->WindowCode(), QStringLiteral("TTestForm"));
     EXPECT_EQ(form->DefinitionName(), QStringLiteral("TestForm"));
-    EXPECT_EQ(form->FormMode(), 1);
+    EXPECT_EQ(form->FormMode(), OpenMode::New);
     EXPECT_EQ(form->RecordKey(), -1);
     EXPECT_EQ(form->AuxiliaryValue(), -1);
 
@@ -130,13 +130,13 @@ TEST_F(FormReaderTest, ResolvesReferencesHandlersPagesAndDatasets)
 TEST_F(FormReaderTest, ConstructorsSetKeyModeAuxiliaryValueAndCode)
 {
     std::unique_ptr<TTestForm> plain(TDotarixForm::Create<TTestForm>(nullptr));
-    EXPECT_EQ(plain->FormMode(), 0);
+    EXPECT_EQ(plain->FormMode(), OpenMode::None);
     EXPECT_EQ(plain->AuxiliaryValue(), -1);
-    std::unique_ptr<TTestForm> aux(TDotarixForm::Create<TTestForm>(nullptr, 5, 1, 7));
+    std::unique_ptr<TTestForm> aux(TDotarixForm::Create<TTestForm>(nullptr, 5, OpenMode::New, 7));
     EXPECT_EQ(aux->RecordKey(), 5);
     EXPECT_EQ(aux->AuxiliaryValue(), 7);
     std::unique_ptr<TTestForm> coded(
-        TDotarixForm::Create<TTestForm>(nullptr, 5, 1, QStringLiteral("OUTINDICATOR")));
+        TDotarixForm::Create<TTestForm>(nullptr, 5, OpenMode::New, QStringLiteral("OUTINDICATOR")));
     EXPECT_EQ(coded->WindowCode(), QStringLiteral("OUTINDICATOR"));
 }
 
@@ -267,11 +267,11 @@ end)"));
 TEST_F(FormReaderTest, RegisteredFormClassesAreCreatedByName)
 {
     RegisterFormClass<TTestForm>(QStringLiteral("TTestForm"));
-    std::unique_ptr<TDotarixForm> form(CreateFormByName(QStringLiteral("ttestform"), nullptr, 4, 1));
+    std::unique_ptr<TDotarixForm> form(CreateFormByName(QStringLiteral("ttestform"), nullptr, 4, OpenMode::New));
     ASSERT_NE(qobject_cast<TTestForm*>(form.get()), nullptr);
     EXPECT_EQ(form->RecordKey(), 4);
     try {
-        delete CreateFormByName(QStringLiteral("TNobody"), nullptr, -1, 1);
+        delete CreateFormByName(QStringLiteral("TNobody"), nullptr, -1, OpenMode::New);
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Class TNobody not found"));

@@ -194,7 +194,7 @@ void TGOALDetail::LoadData()
 
 bool TGOALDetail::SaveData()
 {
-    if (FormMode() == 1)
+    if (FormMode() == OpenMode::New)
         SetRecordKey(AppendWithNextKey(QStringLiteral("GOAL"), QStringLiteral("ID_GOAL"), -1, 0));
     return TDotarixDetail::SaveData();
 }
@@ -208,7 +208,7 @@ TACTIVITYDetail::TACTIVITYDetail(QWidget* owner)
 void TACTIVITYDetail::RefreshGoals()
 {
     FilterChildRecords(
-        DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey(), FormMode() == 1);
+        DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey(), FormMode() == OpenMode::New);
 }
 
 void TACTIVITYDetail::LoadData()
@@ -221,7 +221,7 @@ void TACTIVITYDetail::LoadData()
 
 bool TACTIVITYDetail::SaveData()
 {
-    if (FormMode() == 1)
+    if (FormMode() == OpenMode::New)
         SetRecordKey(AppendWithNextKey(QStringLiteral("ACTIVITY"), QStringLiteral("ID_ACTIVITY"), -1, 0));
     AdoptChildRecords(DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey());
     return TDotarixDetail::SaveData();
@@ -235,7 +235,7 @@ void TACTIVITYDetail::FormShow(QObject* sender)
 
 void TACTIVITYDetail::GOAL_NEWClick(QObject*)
 {
-    RunDetailDialog<TGOALDetail>(this, -1, 1);
+    RunDetailDialog<TGOALDetail>(this, -1, OpenMode::New);
     RefreshGoals();
     DataChanged(this);
 }
@@ -253,7 +253,7 @@ void TACTIVITYDetail::FormClose(TCloseAction& action)
 {
     Dataset& goals = DocumentTable(QStringLiteral("GOAL"));
     RemoveUnsavedChildRecords(goals, QStringLiteral("ID_ACTIVITY"));
-    if (FormMode() == 2)
+    if (FormMode() == OpenMode::Edit)
         RestoreDeletedChildRecords(goals, QStringLiteral("ID_ACTIVITY"), RecordKey());
     TDotarixDetail::FormClose(action);
 }

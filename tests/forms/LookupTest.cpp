@@ -30,7 +30,7 @@ protected:
 
 TEST_F(LookupTest, SharedListsFollowOneRowAndCopiesKeepTheirOwn)
 {
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
     Dataset& measures = FormsEnvironment::CodeList(QStringLiteral("OPATRENI"));
     EXPECT_EQ(ListOf(*form, "tdblcOPATRENI"), &measures);
     EXPECT_EQ(ListOf(*form, "tdblcOPATRENI2"), &measures);
@@ -60,7 +60,7 @@ TEST_F(LookupTest, SharedListsFollowOneRowAndCopiesKeepTheirOwn)
 
 TEST_F(LookupTest, FilteredCopiesUseTheProgrammeCodeAndSelectTheFirstRow)
 {
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
     Dataset* filtered = ListOf(*form, "tdblcOPATRENI_OP");
     ASSERT_NE(filtered, nullptr);
     EXPECT_EQ(filtered->Filter(), QStringLiteral("OPNAME='JPD2'"));
@@ -80,7 +80,7 @@ TEST_F(LookupTest, DocumentListsAndGridsShowTheOpenDocument)
     Dataset& persons = FormsEnvironment::Table(QStringLiteral("PERSONS"));
     persons.AppendRecord({ 1, QStringLiteral("Jana Nováková"), QStringLiteral("statutární zástupce") });
     persons.AppendRecord({ 2, QStringLiteral("Petr Svoboda"), QStringLiteral("kontaktní osoba") });
-    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
     EXPECT_EQ(ListOf(*form, "tdblcPERSON"), &persons);
     Lookup(*form, "tdblcPERSON")->SetKeyValue(2);
     EXPECT_EQ(Lookup(*form, "tdblcPERSON")->Text(), QStringLiteral("Petr Svoboda"));
@@ -117,7 +117,7 @@ TEST_F(LookupTest, MissingSourcesFailOnlyWhenACopyIsAsked)
         changed.replace(QLatin1String(c.from), QLatin1String(c.to));
         FormsEnvironment::AddDefinition(QStringLiteral("TestForm"), changed);
         try {
-            std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, 1));
+            std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
             EXPECT_FALSE(c.fails);
         } catch (const Error& error) {
             EXPECT_TRUE(c.fails) << error.Message().toStdString();

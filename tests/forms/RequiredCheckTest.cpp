@@ -13,7 +13,7 @@ protected:
 
     void SetUp() override
     {
-        form.reset(TDotarixForm::Create<TCheckForm>(nullptr, -1, 1));
+        form.reset(TDotarixForm::Create<TCheckForm>(nullptr, -1, OpenMode::New));
         form->show();
     }
     TNaxEdit* Edit(const char* name) { return form->Component<TNaxEdit>(QLatin1String(name)); }

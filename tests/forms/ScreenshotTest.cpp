@@ -46,10 +46,10 @@ protected:
 
 TEST_F(ScreenshotTest, TestFormInEditAndViewMode)
 {
-    for (const int mode : { 2, 3 }) {
+    for (const OpenMode mode : { OpenMode::Edit, OpenMode::View }) {
         std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, mode));
         form->show();
-        const QString suffix = mode == 2 ? QStringLiteral("edit") : QStringLiteral("view");
+        const QString suffix = mode == OpenMode::Edit ? QStringLiteral("edit") : QStringLiteral("view");
         for (int page = 0; page < 3; ++page) {
             form->pcGroups->setCurrentIndex(page);
             Save(form.get(), QStringLiteral("forms-%1-%2.png").arg(suffix).arg(page + 1));
@@ -64,7 +64,7 @@ TEST_F(ScreenshotTest, DetailDialog)
     Dataset& goals = FormsEnvironment::Table(QStringLiteral("GOAL"));
     goals.AppendRecord({ 1, 1, QStringLiteral("Vyškolit 20 koordinátorů") });
     goals.AppendRecord({ 2, 1, QStringLiteral("Příručka pro koordinátory") });
-    std::unique_ptr<TACTIVITYDetail> dialog(TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, 2));
+    std::unique_ptr<TACTIVITYDetail> dialog(TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->show();
     Save(dialog.get(), QStringLiteral("forms-detail.png"));

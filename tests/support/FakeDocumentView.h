@@ -36,14 +36,14 @@ public:
         commands[DocumentCommand::SaveAs] = true;
         commands[DocumentCommand::UpdateName] = true;
     }
-    void ShowDocument(bool isPayment, int mode) override
+    void ShowDocument(bool isPayment, OpenMode mode) override
     {
         shown = true;
         shownCount++;
         lastPayment = isPayment;
         lastMode = mode;
         commands[DocumentCommand::Save] = false;
-        if (mode == 3) {
+        if (mode == OpenMode::View) {
             commands[DocumentCommand::SaveAs] = false;
             commands[DocumentCommand::UpdateName] = false;
         }
@@ -80,7 +80,7 @@ public:
     bool shown = false;
     int shownCount = 0;
     bool lastPayment = false;
-    int lastMode = 0;
+    OpenMode lastMode = OpenMode::None;
     bool failSaveData = false;
     bool paymentDocked = false;
     int schemaChoice = 0;

@@ -19,12 +19,12 @@ namespace dotarix {
 
 namespace {
 
-// The document without a form: nothing to build, nothing to write back from controls.
 bool CheckDocumentWithoutForm(QStringList& messages);
 
+// The document without a form: nothing to build, nothing to write back from controls.
 class CommandLineView : public DocumentView {
 public:
-    void ShowDocument(bool, int) override { shown_ = true; }
+    void ShowDocument(bool, OpenMode) override { shown_ = true; }
     bool DocumentShown() const override { return shown_; }
     void SetCommandEnabled(DocumentCommand command, bool enabled) override { commands_[command] = enabled; }
     bool CommandEnabled(DocumentCommand command) const override { return commands_.value(command, false); }
