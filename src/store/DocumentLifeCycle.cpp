@@ -251,24 +251,19 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
     }
 
     const ProgrammeConfiguration& config = Config();
-    const DocumentHeader previousHeader = header_;
-    const QString previousPath = currentPath_;
-    const int previousMode = mode_;
-    const bool previousReadOnly = readOnly_;
     const bool reopenOfSameFinal = header_.State == 1 && path == currentPath_;
 
+    // Opening is a transaction: the open document's header, path, mode, flags and commands stay
+    // as they are until the new file is read, checked and accepted. A declined or failed open
+    // (a cancelled copy included) must leave a document that still saves to its own file.
     QByteArray bytes;
-    bool replaced = false;
     try {
         BusyCursor busy;
-        mode_ = 2;
-        currentPath_ = path;
         ReadDocument read = ReadDocumentFile(path);
-        header_ = read.header;
-        readOnly_ = false;
-        view_.SetCommandEnabled(DocumentCommand::Export, true);
+        int mode = 2;
+        bool readOnly = false;
 
-        if (header_.State == 0 && header_.StaticDataUID != config.StaticDataUID) {
+        if (read.header.State == 0 && read.header.StaticDataUID != config.StaticDataUID) {
             view_.ShowWarning(
                 QStringLiteral("Otevíraná žádost aplikace %1 pochází z jiné verze, než kterou máte aktuálně "
                                "nainstalovánu. Pro umožnění práce s daty vybrané žádosti budete muset žádost "
@@ -279,11 +274,10 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
                     "daty žádosti pracovat, musíte ji nejprve vykopírovat do nové žádosti pomocí "
                     "funkce 'Vytvořit kopii staré žádosti'.\r\n\r\nUID dat aktuální aplikace ")
                     + config.AppName + QStringLiteral(": ") + config.StaticDataUID
-                    + QStringLiteral("\r\nUID dat otevírané žádosti: ") + header_.StaticDataUID,
+                    + QStringLiteral("\r\nUID dat otevírané žádosti: ") + read.header.StaticDataUID,
                 false);
-            mode_ = 3;
-            readOnly_ = true;
-            view_.SetCommandEnabled(DocumentCommand::Export, false);
+            mode = 3;
+            readOnly = true;
             const PromptButton answer = Prompts::Current().MessageBox(
                 QStringLiteral("Zkopírovat starou žádost do nové verze?"),
                 QStringLiteral("Chcete otevíranou starou žádost zkopírovat do nové verze, aby byla umožněna "
@@ -304,19 +298,17 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
             tables.LoadFromStream(&probe);
             codeLists.LoadFromStream(&probe);
         }
-        replaced = true;
+        header_ = read.header;
+        currentPath_ = path;
+        mode_ = mode;
+        readOnly_ = readOnly;
+        view_.SetCommandEnabled(DocumentCommand::Export, !readOnly);
         const qint64 codeListsAt
             = LoadListChecked(State().DocumentDataList(), read.bytes, DocumentHeader::kSize);
         LoadListChecked(State().StaticDataList(), read.bytes, codeListsAt);
         bytes = std::move(read.bytes);
         ShowLoaded(showDirectly, reopenOfSameFinal);
     } catch (const std::exception& error) {
-        if (!replaced) {
-            header_ = previousHeader;
-            currentPath_ = previousPath;
-            mode_ = previousMode;
-            readOnly_ = previousReadOnly;
-        }
         const PromptButton answer = Prompts::Current().MessageBox(QStringLiteral("Žádost nelze otevřít"),
             QStringLiteral("Žádost se nepodařilo otevřít, soubor je zřejmě poškozen:\r\n") + ErrorMessage(error)
                 + QStringLiteral("\r\n\r\nChcete otevřít poslední funkční záložní kopii této žádosti? "
