@@ -7,6 +7,7 @@
 #include "store/EncryptDocumentKeys.h"
 #include "store/ExportProjectCode.h"
 #include "store/ExportValueFormat.h"
+#include "store/UnfilteredTables.h"
 
 #include <QFile>
 
@@ -342,6 +343,9 @@ ExportResult BuildExport(const ExportOptions& options)
     const QString paymentFilter
         = QStringLiteral("ID_PAYMENT_APPLICATION=") + QString::number(state.CurrentPaymentId);
 
+    // Every table goes out whole (or through the export's own filters below), never through
+    // a filter a form left on it; the forms get their filters back afterwards.
+    const UnfilteredTables unfiltered(state.DocumentDataList());
     const MainContactAddressType mainContactAddress;
 
     QString out = QStringLiteral("<EXPIMP");

@@ -52,7 +52,8 @@ ExportResult DescribeExport(bool payment);
 QString ExportPdfFileName(const QString& exportFileName);
 
 // Builds the XML data document of the open document (DocumentDataList) for the monitoring
-// system. Leaves the filters it sets on the tables; the main contact address's TYPE,
+// system. Tables are read unfiltered (or through the export's own filters) and get their
+// filters, ordering and current rows back afterwards; the main contact address's TYPE,
 // changed for the duration of the export, is restored also when the export fails.
 ExportResult BuildExport(const ExportOptions& options);
 

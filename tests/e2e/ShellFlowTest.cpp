@@ -8,10 +8,14 @@
 #include "controls/ControlSettings.h"
 #include "controls/NaxContracts.h"
 #include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
 #include "store/DocumentAccess.h"
 #include "store/DocumentCountries.h"
 #include "store/DocumentFile.h"
 #include "store/DocumentNaming.h"
+#include "store/EncryptDocumentDotarixSorel.h"
+#include "store/EncryptDocumentKeys.h"
+#include "store/TNaxClientDatasetList.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -58,6 +63,49 @@ void CloseNextModal(QString& title)
         }
     });
     timer->start(10);
+}
+
+// The records of a decrypted export per table: for each, its elements by name.
+QMap<QString, QList<QMap<QString, QString>>> ExportRecords(const QString& xml)
+{
+    QMap<QString, QList<QMap<QString, QString>>> records;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    QString table;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 3) {
+                table = reader.name().toString();
+                records[table].append(QMap<QString, QString>());
+            } else if (depth == 4) {
+                records[table].last().insert(reader.name().toString(), reader.readElementText());
+                --depth;
+            }
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return records;
+}
+
+// Whether a row carries anything the export writes: a value outside the key fields the
+// export leaves out and the values kept only for the forms.
+bool RowHasExportableValue(const Dataset& table)
+{
+    for (const Field* field : table.Fields()) {
+        const QString name = field->FieldName().toUpper();
+        if (field->IsNull() || name == u"UID" || name == u"ID_PROJECT" || name == u"ID_PROJECT_FOI"
+            || (name.contains(QLatin1String("TEMP_")) && name != u"TEMP_PETITION"
+                && name != u"TEMP_REALIZATION_LOCATION"))
+            continue;
+        if (field->AsString().trimmed().isEmpty() && field->DataType() == FieldType::String)
+            continue;
+        return true;
+    }
+    return false;
 }
 
 class MainWindowFlow : public ::testing::Test {
@@ -562,6 +610,16 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     CreateAndFill(QStringLiteral("K odevzdání"), QStringLiteral("Projekt k odevzdání"));
     SelectPage("ZADATEL_");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+    Type("APL_STREET", QStringLiteral("Návesní 1"));
+    // The main contact person lives at an address of their own, beside the applicant's seat.
+    AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), 2, 0);
+    SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
+    SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("K"));
+    SetDocumentValue(QStringLiteral("ADDRESS.STREET"), QStringLiteral("Kontaktní 5"));
+    AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
+    SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 2);
+    SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
+    SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
 
@@ -572,7 +630,52 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     EXPECT_EQ(prompts.PendingAnswers(), 0);
     EXPECT_TRUE(prompts.LastCall().text.startsWith(QStringLiteral("Exportní soubor")));
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, 1);
-    EXPECT_FALSE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    const QStringList exported = QDir(target.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files);
+    ASSERT_EQ(exported.size(), 1);
+    // The filters the rebuilt form put on its tables (ADDRESS narrowed to the seat row) must
+    // not narrow the export: every table goes out with all its rows.
+    EXPECT_TRUE(DocumentTable(QStringLiteral("ADDRESS")).Filtered());
+    TEncryptDocumentDotarixSorel cipher;
+    const ExchangeKey key = ExchangeKeyForHeader(window->LifeCycle().Header().KeyName);
+    cipher.AddKey(key.Name, key.Passphrase);
+    const auto records
+        = ExportRecords(cipher.DecryptEnvelope(FileBytes(target.path() + u'/' + exported.front())));
+    TNaxClientDatasetList tables;
+    TNaxClientDatasetList codeLists;
+    DocumentFile::Load(path, tables, codeLists);
+    int compared = 0;
+    for (int i = 0; i < tables.Count(); ++i) {
+        const QString name = tables.Names(i).toUpper();
+        Dataset& table = *tables.Items(i);
+        if (!table.Active() || name == u"PAYMENT_APPLICATION" || name == u"PARTNER_COSTS")
+            continue;
+        if (name == u"APPENDIX")
+            ApplyFilter(table,
+                QStringLiteral("(ID_PAYMENT_APPLICATION IS NULL) AND ((ID_DEF_APPENDIX IS NULL) OR "
+                               "(TEMP_VALIDITY = TRUE))"));
+        else if (QStringList { "INDICATOR_VALUE", "PERIOD_ACCEPTABLE_COSTS", "PRJ_DSC_ACTIVITIES",
+                     "PRJ_DSC_GOAL_GROUPS", "ACTIVITY_AIM" }
+                     .contains(name))
+            ApplyFilter(table, QStringLiteral("TEMP_VALIDITY = TRUE"));
+        QList<QMap<QString, QString>> expected;
+        for (table.First(); !table.Eof(); table.Next())
+            if (RowHasExportableValue(table))
+                expected.append(QMap<QString, QString>());
+        QList<QMap<QString, QString>> rows = records.value(name);
+        // The print of the application travels as an attachment of its own.
+        rows.removeIf([](const QMap<QString, QString>& row) { return row.value("ID_APPENDIX") == "0"; });
+        EXPECT_EQ(rows.size(), expected.size()) << name.toStdString();
+        compared += int(expected.size());
+    }
+    EXPECT_GT(compared, 0);
+    const QList<QMap<QString, QString>> addresses = records.value(QStringLiteral("ADDRESS"));
+    ASSERT_EQ(addresses.size(), 2);
+    QStringList streetsAndTypes;
+    for (const auto& address : addresses)
+        streetsAndTypes << address.value(QStringLiteral("STREET")) + u'/' + address.value(QStringLiteral("TYPE"));
+    streetsAndTypes.sort();
+    // The main contact's address goes out as "A".
+    EXPECT_EQ(streetsAndTypes, (QStringList { QStringLiteral("Kontaktní 5/A"), QStringLiteral("Návesní 1/A") }));
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(window->ClientPanel()->isEnabled());
     EXPECT_EQ(window->LifeCycle().Mode(), 3);
