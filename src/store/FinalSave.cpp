@@ -294,7 +294,10 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
     // stamping is undone instead of exporting an identity that no saved document carries.
     if (!life_.SaveDocument(documentPath, false)) {
         if (FileHoldsHeader(documentPath, life_.Header())) {
-            // Written, then refused by the free-space check: stamped on disk and in memory.
+            // Written, then refused by the free-space check: stamped on disk and in memory. The
+            // form is read back as a successful save would have done, so that it is read-only
+            // like the finally saved document it shows.
+            life_.OpenDocument(documentPath, !isPayment);
             result.Finalised = true;
             result.Outcome = FinalSaveOutcome::NoSpace;
             return result;

@@ -1,6 +1,7 @@
 #include "FinalSaveSupport.h"
 
 #include "store/DocumentFile.h"
+#include "store/DocumentFreeSpace.h"
 #include "store/EncryptDocumentDotarixSorel.h"
 #include "store/EncryptDocumentKeys.h"
 #include "store/Envelope.h"
@@ -193,6 +194,38 @@ TEST_F(FinalSaveFixture, FailedCheckAndCancelledFolderStampNothing)
     EXPECT_EQ(life->Header().State, 0);
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PROJECT.UID")).isNull());
     EXPECT_EQ(FileBytes(path), before);
+}
+
+TEST_F(FinalSaveFixture, FullVolumeEndsWithAStampedReadOnlyDocumentAndNoExport)
+{
+    // Either volume may be the full one: the document's (checked after the file was written)
+    // or the export folder's. In both the document on disk is finally saved, so the form
+    // must show it read-only, never editable in state 1.
+    const struct {
+        const char* what;
+        bool documentVolumeFull;
+    } cases[] = { { "document volume", true }, { "export volume", false } };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = SavedDocument(QStringLiteral("Plny disk %1").arg(++n), QStringLiteral("Projekt"));
+        const QString full = c.documentVolumeFull ? path : exportDir.path();
+        SetFreeSpaceProbe([&](const QString& probed) {
+            return probed.startsWith(full) ? VolumeSpace { 1024, QStringLiteral("/plny") } : VolumeSpace {};
+        });
+        const auto restore = qScopeGuard([] { SetFreeSpaceProbe({}); });
+        const FinalSaveResult result = RunFinalSave(exportDir.path());
+
+        EXPECT_EQ(result.Outcome, FinalSaveOutcome::NoSpace);
+        EXPECT_TRUE(result.Finalised);
+        EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Na zvoleném disku není dostatek místa"));
+        EXPECT_EQ(life->Header().State, 1);
+        EXPECT_EQ(DocumentFile::ReadHeader(path).State, 1);
+        EXPECT_EQ(life->Mode(), 3);
+        EXPECT_EQ(view.lastMode, 3);
+        EXPECT_TRUE(FilesIn(exportDir.path()).isEmpty());
+        prompts.Clear();
+    }
 }
 
 TEST_F(FinalSaveFixture, FailedExportWriteLeavesNothingHalfWrittenAndTheDocumentUnstamped)
