@@ -2,6 +2,7 @@
 
 #include "app/AddressDialog.h"
 #include "app/ApplicantRows.h"
+#include "forms/FieldBinding.h"
 #include "forms/ScaleFormToScreen.h"
 #include "store/AppState.h"
 
@@ -34,8 +35,10 @@ void TMainForm::bAddress_APLClick(QObject*)
     TAdresaForm dialog(this);
     dialog.Prepare(FormMode() == 3 ? 3 : 2, seat, true, true);
     ScaleFormToScreen(&dialog);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
+        ShowAddressParts(*this, seat);
         DataChanged(seat);
+    }
 }
 
 bool TMainForm::SaveData()

@@ -306,6 +306,10 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
     Edit("eADDRESS_APL")->parentWidget()->findChild<QPushButton*>(QStringLiteral("bAddress_APL"))->click();
     ASSERT_TRUE(dialogSeen);
     EXPECT_EQ(seat->text(), QStringLiteral("České Budějovice"));
+    // The page shows the whole choice at once, not only after a save and reload.
+    EXPECT_EQ(Edit("APL_KRAJ")->text(), QStringLiteral("Jihočeský kraj"));
+    EXPECT_EQ(Edit("APL_OKRES")->text(), QStringLiteral("České Budějovice"));
+    EXPECT_EQ(Edit("APL_PSC")->text(), QStringLiteral("37001"));
     const struct {
         const char* property;
         QString value;
