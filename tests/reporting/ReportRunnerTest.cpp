@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -393,6 +395,25 @@ TEST(ReportTemplates, EveryShippedTemplateReads)
             ADD_FAILURE() << path.toStdString() << ": " << error.what();
         }
     }
+}
+
+TEST_F(ReportRunner, PreviewFirstShowsThePageAtTheWindowsWidth)
+{
+    TReport report;
+    Configure(report);
+    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.PrepareReport();
+    TReportPreview preview(report);
+    preview.show();
+    QCoreApplication::processEvents();
+    const QScrollArea* scroll = preview.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int available = scroll->viewport()->width();
+    ASSERT_GT(available, 400);
+    // Fitted to the width, the page fills the viewport but for its margin, untouched by the user.
+    EXPECT_GT(scroll->widget()->width(), available - 60) << "page " << scroll->widget()->width()
+                                                          << " in a viewport of " << available;
+    EXPECT_LE(scroll->widget()->width(), available);
 }
 
 TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
