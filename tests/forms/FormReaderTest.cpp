@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -132,6 +133,17 @@ TEST_F(FormReaderTest, ConstructorsSetKeyModeAuxiliaryValueAndCode)
     std::unique_ptr<TTestForm> plain(TDotarixForm::Create<TTestForm>(nullptr));
     EXPECT_EQ(plain->FormMode(), 0);
     EXPECT_EQ(plain->AuxiliaryValue(), -1);
+    EXPECT_EQ(plain->WindowCode(), QStringLiteral("TTestForm")) << "whatever the definition said";
+
+    // The grid's options of the definition take effect: titles, lines and several rows
+    // selectable, but no indicator column.
+    auto* grid = plain->Component<TNaxDBGrid>(QStringLiteral("tdbgPersons"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->MultiSelect());
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(grid->horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid->verticalHeader()->isHidden());
+    EXPECT_TRUE(grid->showGrid());
     std::unique_ptr<TTestForm> aux(TDotarixForm::Create<TTestForm>(nullptr, 5, 1, 7));
     EXPECT_EQ(aux->RecordKey(), 5);
     EXPECT_EQ(aux->AuxiliaryValue(), 7);
