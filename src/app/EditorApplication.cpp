@@ -1,21 +1,27 @@
 #include "app/EditorApplication.h"
 
-#include "app/AppSettings.h"
 #include "app/GeneralError.h"
 #include "app/MainWindow.h"
 #include "app/Version.h"
-#include "controls/ControlSettings.h"
 #include "controls/QtPrompts.h"
+#include "forms/RequiredFieldsColor.h"
 #include "platform/BusyCursor.h"
 #include "store/AppState.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
 namespace dotarix {
+
+void PrepareProcessState()
+{
+    AppState& state = AppState::Instance();
+    state.VersionText = VersionText();
+    state.CurrentPaymentId = -1;
+    LoadRequiredFieldsColor();
+}
 
 int RunEditor(int& argc, char** argv, const QString& installationFolder)
 {
@@ -27,12 +33,7 @@ int RunEditor(int& argc, char** argv, const QString& installationFolder)
     BusyCursor::InstallHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
         [] { QApplication::restoreOverrideCursor(); });
 
-    AppState& state = AppState::Instance();
-    state.VersionText = VersionText();
-    state.CurrentPaymentId = -1;
-    const int bgr = AppSettings::RequiredFieldsColor();
-    ControlSettings::Instance().SetRequiredFieldsColor(
-        QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    PrepareProcessState();
 
     TMainWindow window(
         installationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder);

@@ -16,6 +16,7 @@
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "forms/FormShell.h"
+#include "forms/RequiredFieldsColor.h"
 #include "forms/WarningForm.h"
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
@@ -91,10 +92,6 @@ QStringList ActionNames(DocumentCommand command)
 PromptColor BgrToRgb(int bgr)
 {
     return PromptColor(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
-}
-int RgbToBgr(PromptColor rgb)
-{
-    return int(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
 void HideColumns(QTableView* grid, std::initializer_list<int> columns)
@@ -796,12 +793,11 @@ void TMainWindow::aMultiLinePageControlExecute()
 
 void TMainWindow::aRFColorExecute()
 {
-    const std::optional<PromptColor> color = Prompts::Current().ChooseColor(
-        QStringLiteral("Barva povinných polí"), BgrToRgb(AppSettings::kDefaultRequiredFieldsColor));
+    const std::optional<PromptColor> color
+        = Prompts::Current().ChooseColor(QStringLiteral("Barva povinných polí"), BgrToRgb(0xC1FFFF));
     if (!color)
         return;
-    AppSettings::SetRequiredFieldsColor(RgbToBgr(*color));
-    ControlSettings::Instance().SetRequiredFieldsColor(QColor::fromRgb(QRgb(*color)));
+    ChangeRequiredFieldsColor(QColor::fromRgb(QRgb(*color)));
     BroadcastLookChange();
 }
 

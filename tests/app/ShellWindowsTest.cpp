@@ -3,11 +3,13 @@
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/ChoiceDialogs.h"
+#include "app/EditorApplication.h"
 #include "app/HelpBundle.h"
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
 #include "forms/ScaleFormToScreen.h"
 #include "forms/ControlLayout.h"
+#include "controls/ControlSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QUrlQuery>
 
@@ -185,11 +188,27 @@ TEST(Settings, DefaultsAndRoundTrip)
     QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
     QCoreApplication::setApplicationName(QStringLiteral("dotarix-settings-test"));
     EXPECT_TRUE(AppSettings::MultiLinePageControl());
-    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0xC1FFFF);
     AppSettings::SetMultiLinePageControl(false);
-    AppSettings::SetRequiredFieldsColor(0x00FFFF);
     EXPECT_FALSE(AppSettings::MultiLinePageControl());
-    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0x00FFFF);
+}
+
+TEST(Settings, StartUpTakesTheRequiredFieldColourAndWritesItWhenMissing)
+{
+    TemporaryHome home;
+    QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("dotarix-colour-test"));
+    const QString key = QStringLiteral("Settings/RequiredFieldsColor");
+    ASSERT_FALSE(QSettings().contains(key));
+    PrepareProcessState();
+    EXPECT_EQ(QSettings().value(key).toInt(), 0xC1FFFF) << "written on the first start";
+    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xFF, 0xC1));
+    EXPECT_EQ(AppState::Instance().CurrentPaymentId, -1);
+
+    QSettings().setValue(key, 0x00EEFF);
+    PrepareProcessState();
+    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00)) << "blue-green-red";
+    ControlSettings::Instance().Reset();
+    AppState::Reset();
 }
 
 TEST(StartUp, WithoutConfigurationsTheMenuStaysDisabled)

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -523,7 +524,8 @@ TEST_F(MainWindowFlow, SettingsAndTabHelp)
     prompts.AnswerColor(0xFFEE00);
     window->Action(QStringLiteral("aRFColor"))->trigger();
     EXPECT_EQ(prompts.LastCall().kind, PromptKind::ChooseColor);
-    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0x00EEFF) << "stored blue-green-red";
+    EXPECT_EQ(QSettings().value(QStringLiteral("Settings/RequiredFieldsColor")).toInt(), 0x00EEFF)
+        << "stored blue-green-red";
     EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00));
 
     SelectPage("PROGRAM_");
