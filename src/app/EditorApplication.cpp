@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 namespace dotarix {
 
@@ -23,9 +26,24 @@ void PrepareProcessState()
     LoadRequiredFieldsColor();
 }
 
+bool UseCzech(QCoreApplication& app)
+{
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    QLocale::setDefault(czech);
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(czech, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 int RunEditor(int& argc, char** argv, const QString& installationFolder)
 {
     QApplication app(argc, argv);
+    UseCzech(app);
     QApplication::setOrganizationName(QStringLiteral("dotarix"));
     QApplication::setApplicationName(QStringLiteral("dotarix"));
     QtPrompts prompts;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QUrlQuery>
 
 using namespace dotarix;
@@ -242,4 +244,20 @@ TEST(StartUp, FaultyConfigurationNamesTheFile)
         EXPECT_EQ(error.Message(), QStringLiteral("Chybný ini soubor: ") + ini.fileName());
     }
     EXPECT_FALSE(window.menuBar()->isEnabled());
+}
+
+TEST(StartUp, QtsOwnDialogsSpeakCzech)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(UseCzech(*QCoreApplication::instance())) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QLocale().language(), QLocale::Czech);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1\u00A0234,5"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+        | QDialogButtonBox::No);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Zrušit"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Ano"));
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
+        QCoreApplication::removeTranslator(translator);
+    QLocale::setDefault(previous);
 }
