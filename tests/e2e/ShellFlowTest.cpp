@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
+#include "../support/LayoutCheck.h"
 
 #include "app/AddressDialog.h"
+#include "app/MainForm.h"
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
@@ -12,6 +14,7 @@
 #include "store/DocumentAccess.h"
 #include "store/DocumentCountries.h"
 #include "store/DocumentFile.h"
+#include "store/DocumentLifeCycle.h"
 #include "store/DocumentNaming.h"
 #include "store/EncryptDocumentDotarixSorel.h"
 #include "store/EncryptDocumentKeys.h"
@@ -693,4 +696,43 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     EXPECT_EQ(prompts.PendingAnswers(), 0);
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, 0);
     EXPECT_NE(window->LifeCycle().Mode(), 3);
+}
+
+TEST(EveryProgramme, FormsShowEveryControlWholeAndApart)
+{
+    TemporaryHome home;
+    ScriptedPrompts prompts;
+    ScopedPrompts scoped(prompts);
+    QStringList problems;
+    for (const QString& entry : FindProgrammeConfigurations(InstallationFolder())) {
+        const QString code = entry.section(u'=', 0, 0);
+        SCOPED_TRACE(code.toStdString());
+        AppState::Reset();
+        AppState::Instance().VersionText = QStringLiteral("9.9.9");
+        AppState::Instance().Configuration() = LoadProgrammeConfiguration(entry.section(u'=', 1),
+            [](const QString& windowDefs) { AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs); });
+        HeadlessView view;
+        DocumentLifeCycle life(view, InstallationFolder());
+        prompts.Clear();
+        prompts.AnswerText(QStringLiteral("Rozvržení ") + code);
+        ASSERT_TRUE(life.NewDocument());
+        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, 1));
+        form->resize(1000, 640);
+        form->show();
+        QTabWidget* pages = form->PageControl();
+        ASSERT_NE(pages, nullptr);
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isTabVisible(page))
+                continue;
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (const QString& problem : LayoutProblems(form.get()))
+                problems << code + QStringLiteral(" / ") + pages->widget(page)->objectName() + QStringLiteral(": ")
+                        + problem;
+        }
+        QDir(home.Path()).removeRecursively();
+    }
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+    AppState::Reset();
 }
