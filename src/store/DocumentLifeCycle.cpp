@@ -41,24 +41,16 @@ ProgrammeConfiguration& Config()
 }
 
 
-// Loads one container from `bytes` at `offset` into a scratch list first, so that a damaged
-// stream leaves the process-wide list as it was. Returns the offset after the stream.
-qint64 LoadListChecked(TNaxClientDatasetList& list, const QByteArray& bytes, qint64 offset)
+// Loads one container from `bytes` at `offset` into a scratch list, read once; a damaged
+// stream throws before anything replaces a list in use. Returns the offset after the stream.
+qint64 LoadList(TNaxClientDatasetList& scratch, const QByteArray& bytes, qint64 offset)
 {
-    QBuffer probe;
-    probe.setData(bytes);
-    probe.open(QIODevice::ReadOnly);
-    probe.seek(offset);
-    TNaxClientDatasetList scratch;
-    scratch.LoadFromStream(&probe);
-    const qint64 end = probe.pos();
-
-    QBuffer real;
-    real.setData(bytes);
-    real.open(QIODevice::ReadOnly);
-    real.seek(offset);
-    list.LoadFromStream(&real);
-    return end;
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    device.seek(offset);
+    scratch.LoadFromStream(&device);
+    return device.pos();
 }
 
 // Everything a document file holds, read and checked before any of it replaces what is open.
@@ -167,8 +159,12 @@ bool DocumentLifeCycle::ChooseSchema(QString& keyName)
 
 void DocumentLifeCycle::LoadCodeListsAndTemplate()
 {
-    LoadListChecked(State().StaticDataList(), ReadWholeFile(Config().StaticDataPath), 0);
-    LoadListChecked(State().DocumentDataList(), ReadWholeFile(TemplatePath()), 0);
+    TNaxClientDatasetList codeLists;
+    TNaxClientDatasetList tables;
+    LoadList(codeLists, ReadWholeFile(Config().StaticDataPath), 0);
+    LoadList(tables, ReadWholeFile(TemplatePath()), 0);
+    State().StaticDataList().TakeFrom(codeLists);
+    State().DocumentDataList().TakeFrom(tables);
 }
 
 void DocumentLifeCycle::AddInitialRows()
@@ -287,25 +283,19 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
                 return CopyDocument(path);
         }
 
-        // Both containers are checked before either replaces the open document's.
-        {
-            QBuffer probe;
-            probe.setData(read.bytes);
-            probe.open(QIODevice::ReadOnly);
-            probe.seek(DocumentHeader::kSize);
-            TNaxClientDatasetList tables;
-            TNaxClientDatasetList codeLists;
-            tables.LoadFromStream(&probe);
-            codeLists.LoadFromStream(&probe);
-        }
+        // Both containers are read, once, before either replaces the open document's.
+        TNaxClientDatasetList tables;
+        TNaxClientDatasetList codeLists;
+        LoadList(codeLists, read.bytes, LoadList(tables, read.bytes, DocumentHeader::kSize));
         header_ = read.header;
         currentPath_ = path;
         mode_ = mode;
         readOnly_ = readOnly;
         view_.SetCommandEnabled(DocumentCommand::Export, !readOnly);
-        const qint64 codeListsAt
-            = LoadListChecked(State().DocumentDataList(), read.bytes, DocumentHeader::kSize);
-        LoadListChecked(State().StaticDataList(), read.bytes, codeListsAt);
+        State().DocumentDataList().TakeFrom(tables);
+        // A document saved without code lists is shown with the installed ones.
+        if (codeLists.Count() > 0)
+            State().StaticDataList().TakeFrom(codeLists);
         bytes = std::move(read.bytes);
         ShowLoaded(showDirectly, reopenOfSameFinal);
     } catch (const std::exception& error) {
