@@ -149,6 +149,11 @@ TMainWindow::TMainWindow(QString installationFolder, QWidget* parent)
     hooks.disableFinalSave = [this] { SetCommandEnabled(DocumentCommand::Export, false); };
     hooks.mainWindow = [this]() -> QWidget* { return this; };
     TNaxHelp::SetViewer([this](const HelpRequest& request) {
+        if (request.kind == HelpRequest::Kind::Keyword) {
+            LoadHelp();
+            ShowHelp(helpViewer_->KeywordTopic(request.keyword));
+            return true;
+        }
         ShowHelp(request.kind == HelpRequest::Kind::Context || request.kind == HelpRequest::Kind::ContextPopup
                 ? request.context
                 : 0);

@@ -178,6 +178,14 @@ TEST(Help, BundleAndViewer)
     EXPECT_FALSE(viewer.ShowTopic(4711));
     EXPECT_EQ(viewer.CurrentTopic(), 1000);
 
+    // Keywords lead to the topic titled with them first, then to one whose text holds them.
+    const struct {
+        const char* keyword;
+        int topic;
+    } keywords[] = { { "projekt", 1020 }, { "odstavec", 1000 }, { "PROJEKTU", 1020 }, { "nikde", 0 }, { " ", 0 } };
+    for (const auto& k : keywords)
+        EXPECT_EQ(bundle.KeywordTopic(QString::fromUtf8(k.keyword)), k.topic) << k.keyword;
+
     const HelpBundle installed
         = HelpBundle::Load(InstallationFolder() + QStringLiteral("/oprlz-jpd3/napoveda.hlp"));
     EXPECT_NE(installed.Topic(HelpBundle::kContentsTopic), nullptr);

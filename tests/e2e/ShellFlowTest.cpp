@@ -9,6 +9,7 @@
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxContracts.h"
+#include "controls/NaxHelp.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "store/DocumentAccess.h"
@@ -523,6 +524,11 @@ TEST_F(MainWindowFlow, SettingsAndTabHelp)
     EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1020);
     window->Action(QStringLiteral("aHelp"))->trigger();
     EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1000);
+    HelpRequest keyword;
+    keyword.kind = HelpRequest::Kind::Keyword;
+    keyword.keyword = QStringLiteral("Žadatel");
+    EXPECT_TRUE(TNaxHelp::Handle(keyword));
+    EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1030) << "keyword help finds its topic in the help file";
 
     prompts.AnswerColor(0xFFEE00);
     window->Action(QStringLiteral("aRFColor"))->trigger();

@@ -134,6 +134,8 @@ TEST_F(FormReaderTest, ConstructorsSetKeyModeAuxiliaryValueAndCode)
     EXPECT_EQ(plain->FormMode(), 0);
     EXPECT_EQ(plain->AuxiliaryValue(), -1);
     EXPECT_EQ(plain->WindowCode(), QStringLiteral("TTestForm")) << "whatever the definition said";
+    EXPECT_EQ(plain->teNAZEV->property("HelpKeyword").toString(), QStringLiteral("Název projektu"));
+    EXPECT_EQ(plain->teNAZEV->property("HelpType").toString(), QStringLiteral("htKeyword"));
 
     // The grid's options of the definition take effect: titles, lines and several rows
     // selectable, but no indicator column.
