@@ -5,6 +5,7 @@
 #include "controls/NaxMemo.h"
 #include "controls/NaxNumEdit.h"
 #include "controls/NaxRadioGroup.h"
+#include "controls/RadioGroup.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/ComponentRegistry.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 
 namespace dotarix {
@@ -135,6 +137,15 @@ TEST_F(FormReaderTest, ConstructorsSetKeyModeAuxiliaryValueAndCode)
     EXPECT_EQ(plain->AuxiliaryValue(), -1);
     EXPECT_EQ(plain->WindowCode(), QStringLiteral("TTestForm")) << "whatever the definition said";
     EXPECT_EQ(plain->teNAZEV->property("HelpKeyword").toString(), QStringLiteral("Název projektu"));
+
+    // TRadioGroup is the toolkit's plain group: the same buttons, no document value.
+    auto* radio = plain->Component<TRadioGroup>(QStringLiteral("rgPlain"));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(qobject_cast<TNaxRadioGroup*>(radio), nullptr);
+    EXPECT_EQ(dynamic_cast<INaxDBValue*>(radio), nullptr);
+    EXPECT_EQ(radio->Items().size(), 2);
+    EXPECT_EQ(radio->ItemIndex(), 1);
+    EXPECT_TRUE(radio->Button(1)->isChecked());
     EXPECT_EQ(plain->teNAZEV->property("HelpType").toString(), QStringLiteral("htKeyword"));
 
     // The grid's options of the definition take effect: titles, lines and several rows
