@@ -47,8 +47,8 @@ const std::set<QString>& IgnoredProperties()
         QStringLiteral("textheight"), QStringLiteral("scaled"), QStringLiteral("position"),
         QStringLiteral("formstyle"), QStringLiteral("keypreview"), QStringLiteral("autoscroll"),
         QStringLiteral("designsize"), QStringLiteral("explicitleft"), QStringLiteral("explicittop"),
-        QStringLiteral("explicitwidth"), QStringLiteral("explicitheight"), QStringLiteral("imemode"),
-        QStringLiteral("imename"),
+        QStringLiteral("explicitwidth"), QStringLiteral("explicitheight"), QStringLiteral("helptype"),
+        QStringLiteral("helpkeyword"), QStringLiteral("imemode"), QStringLiteral("imename"),
         QStringLiteral("dragcursor"), QStringLiteral("dragkind"), QStringLiteral("dragmode"),
         QStringLiteral("cursor"), QStringLiteral("charcase"), QStringLiteral("ownerdraw"),
         QStringLiteral("parentbidimode"), QStringLiteral("bidimode"), QStringLiteral("showaccelchar"),
@@ -607,7 +607,8 @@ bool DefinitionReader::ApplySpecial(
     }
     // Kept for the help request: a control may name a keyword of the help file instead.
     if (lower == QLatin1String("helpkeyword") || lower == QLatin1String("helptype")) {
-        component->setProperty(lower == QLatin1String("helpkeyword") ? "HelpKeyword" : "HelpType", TextOf(value));
+        component->setProperty(
+            lower == QLatin1String("helpkeyword") ? "HelpKeyword" : "HelpType", TextOf(value));
         return true;
     }
     if (lower == QLatin1String("text")) {

@@ -40,7 +40,6 @@ ProgrammeConfiguration& Config()
     return AppState::Instance().Configuration();
 }
 
-
 // Loads one container from `bytes` at `offset` into a scratch list, read once; a damaged
 // stream throws before anything replaces a list in use. Returns the offset after the stream.
 qint64 LoadList(TNaxClientDatasetList& scratch, const QByteArray& bytes, qint64 offset)

@@ -221,5 +221,6 @@ TEST_F(AddressChoice, NamesAreListedInCzechOrderButStatesInTheirOwn)
         (QStringList { QString(), QStringLiteral("Cep"), QStringLiteral("Číměř"), QStringLiteral("Hluboká"),
             QStringLiteral("Chlum"), QStringLiteral("Lásenice"), QStringLiteral("Lužnice"),
             QStringLiteral("Písečné"), QStringLiteral("Popelín") }));
-    EXPECT_EQ(Items(dialog.Lookup("cbStat")), (QStringList { QStringLiteral("Česko"), QStringLiteral("Rakousko") }));
+    EXPECT_EQ(Items(dialog.Lookup("cbStat")),
+        (QStringList { QStringLiteral("Česko"), QStringLiteral("Rakousko") }));
 }

@@ -7,9 +7,9 @@
 #include "app/HelpBundle.h"
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
+#include "controls/ControlSettings.h"
 #include "forms/ScaleFormToScreen.h"
 #include "forms/ControlLayout.h"
-#include "controls/ControlSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,8 @@ TEST(Help, BundleAndViewer)
     const struct {
         const char* keyword;
         int topic;
-    } keywords[] = { { "projekt", 1020 }, { "odstavec", 1000 }, { "PROJEKTU", 1020 }, { "nikde", 0 }, { " ", 0 } };
+    } keywords[]
+        = { { "projekt", 1020 }, { "odstavec", 1000 }, { "PROJEKTU", 1020 }, { "nikde", 0 }, { " ", 0 } };
     for (const auto& k : keywords)
         EXPECT_EQ(bundle.KeywordTopic(QString::fromUtf8(k.keyword)), k.topic) << k.keyword;
 
@@ -216,7 +217,8 @@ TEST(Settings, StartUpTakesTheRequiredFieldColourAndWritesItWhenMissing)
 
     QSettings().setValue(key, 0x00EEFF);
     PrepareProcessState();
-    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00)) << "blue-green-red";
+    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00))
+        << "blue-green-red";
     ControlSettings::Instance().Reset();
     AppState::Reset();
 }
@@ -261,8 +263,8 @@ TEST(StartUp, QtsOwnDialogsSpeakCzech)
     ASSERT_TRUE(UseCzech(*QCoreApplication::instance())) << "qt6-translations-l10n is not installed";
     EXPECT_EQ(QLocale().language(), QLocale::Czech);
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1\u00A0234,5"));
-    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
-        | QDialogButtonBox::No);
+    QDialogButtonBox buttons(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Zrušit"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Ano"));
     for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())

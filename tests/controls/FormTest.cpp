@@ -346,7 +346,8 @@ TEST_F(FormTest, HelpGoesToTheNearestContextOrTheFormsHandler)
         int context;
     } types[] = {
         { "htKeyword", HelpRequest::Kind::Keyword, 0 },
-        { "htContext", HelpRequest::Kind::Contents, 0 }, // its keyword does not count, nothing above it has help
+        { "htContext", HelpRequest::Kind::Contents,
+            0 }, // its keyword does not count, nothing above it has help
     };
     for (const auto& t : types) {
         sample.edit->setProperty("HelpType", QLatin1String(t.type));

@@ -1,5 +1,5 @@
-#include "ControlsTestSupport.h"
 #include "../support/LayoutCheck.h"
+#include "ControlsTestSupport.h"
 #include "controls/Nax2ComboBox.h"
 #include "controls/Nax2DateEdit.h"
 #include "controls/NaxCheckBox.h"

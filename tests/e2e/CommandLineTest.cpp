@@ -199,8 +199,9 @@ TEST_F(CommandLine, NewMakesTheDocumentTheWindowMakes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nova.dtx"));
-    const ProcessRun made = Dotarix({ QStringLiteral("new"), QStringLiteral("--programme"), QStringLiteral("SROP"),
-        QStringLiteral("--schema"), QStringLiteral("2"), QStringLiteral("Nová z příkazové řádky"), path });
+    const ProcessRun made = Dotarix({ QStringLiteral("new"), QStringLiteral("--programme"),
+        QStringLiteral("SROP"), QStringLiteral("--schema"), QStringLiteral("2"),
+        QStringLiteral("Nová z příkazové řádky"), path });
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     EXPECT_EQ(made.out, path + u'\n');
 

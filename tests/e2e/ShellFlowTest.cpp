@@ -1,9 +1,9 @@
-#include "ShellTestSupport.h"
 #include "../support/LayoutCheck.h"
+#include "ShellTestSupport.h"
 
 #include "app/AddressDialog.h"
-#include "app/MainForm.h"
 #include "app/AppSettings.h"
+#include "app/MainForm.h"
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
 #include "controls/ChangeNotification.h"
@@ -687,10 +687,12 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     ASSERT_EQ(addresses.size(), 2);
     QStringList streetsAndTypes;
     for (const auto& address : addresses)
-        streetsAndTypes << address.value(QStringLiteral("STREET")) + u'/' + address.value(QStringLiteral("TYPE"));
+        streetsAndTypes << address.value(QStringLiteral("STREET")) + u'/'
+                + address.value(QStringLiteral("TYPE"));
     streetsAndTypes.sort();
     // The main contact's address goes out as "A".
-    EXPECT_EQ(streetsAndTypes, (QStringList { QStringLiteral("Kontaktní 5/A"), QStringLiteral("Návesní 1/A") }));
+    EXPECT_EQ(
+        streetsAndTypes, (QStringList { QStringLiteral("Kontaktní 5/A"), QStringLiteral("Návesní 1/A") }));
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(window->ClientPanel()->isEnabled());
     EXPECT_EQ(window->LifeCycle().Mode(), 3);
@@ -715,8 +717,10 @@ TEST(EveryProgramme, FormsShowEveryControlWholeAndApart)
         SCOPED_TRACE(code.toStdString());
         AppState::Reset();
         AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        AppState::Instance().Configuration() = LoadProgrammeConfiguration(entry.section(u'=', 1),
-            [](const QString& windowDefs) { AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs); });
+        AppState::Instance().Configuration()
+            = LoadProgrammeConfiguration(entry.section(u'=', 1), [](const QString& windowDefs) {
+                  AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs);
+              });
         HeadlessView view;
         DocumentLifeCycle life(view, InstallationFolder());
         prompts.Clear();
@@ -733,12 +737,13 @@ TEST(EveryProgramme, FormsShowEveryControlWholeAndApart)
             pages->setCurrentIndex(page);
             QCoreApplication::processEvents();
             for (const QString& problem : LayoutProblems(form.get()))
-                problems << code + QStringLiteral(" / ") + pages->widget(page)->objectName() + QStringLiteral(": ")
-                        + problem;
+                problems << code + QStringLiteral(" / ") + pages->widget(page)->objectName()
+                        + QStringLiteral(": ") + problem;
         }
         QDir(home.Path()).removeRecursively();
     }
     problems.removeDuplicates();
-    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
+                                    << problems.join(u'\n').toStdString();
     AppState::Reset();
 }

@@ -134,8 +134,8 @@ TEST(Envelope, EveryKeyReadsBackTextsAroundTheBlockSize)
         }
     }
     // Under the standard cipher an empty value can never be a whole encryption.
-    EXPECT_THROW(TEncryptDocument().DecryptEnvelope(WriteEnvelope(QStringLiteral("Dotarix05"), QByteArray())),
-        Error);
+    EXPECT_THROW(
+        TEncryptDocument().DecryptEnvelope(WriteEnvelope(QStringLiteral("Dotarix05"), QByteArray())), Error);
 }
 
 TEST(Envelope, ReadsWhatOtherWritersProduce)

@@ -604,9 +604,11 @@ TEST_F(ExportDocument, FiltersTheFormsLeftOnDoNotNarrowTheExportAndAreRestored)
     const QList<ExportedRecord> addresses = parsed.Of(QStringLiteral("ADDRESS"));
     ASSERT_EQ(addresses.size(), 2);
     EXPECT_EQ(addresses[1].Value(QStringLiteral("ID_ADDRESS")), QStringLiteral("2"));
-    EXPECT_EQ(addresses[1].Value(QStringLiteral("TYPE")), QStringLiteral("A")) << "the main contact's address";
+    EXPECT_EQ(addresses[1].Value(QStringLiteral("TYPE")), QStringLiteral("A"))
+        << "the main contact's address";
     EXPECT_EQ(parsed.Of(QStringLiteral("PERSONS")).size(), 2);
-    ASSERT_EQ(parsed.Of(QStringLiteral("INDICATOR_VALUE")).size(), 1) << "valid rows, whatever the form showed";
+    ASSERT_EQ(parsed.Of(QStringLiteral("INDICATOR_VALUE")).size(), 1)
+        << "valid rows, whatever the form showed";
     EXPECT_EQ(parsed.Of(QStringLiteral("INDICATOR_VALUE"))[0].Value(QStringLiteral("ID_INDICATOR")),
         QStringLiteral("11"));
     EXPECT_EQ(parsed.Of(QStringLiteral("PROJECT_COSTS")).size(), 3);

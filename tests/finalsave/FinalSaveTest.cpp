@@ -208,7 +208,8 @@ TEST_F(FinalSaveFixture, FullVolumeEndsWithAStampedReadOnlyDocumentAndNoExport)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = SavedDocument(QStringLiteral("Plny disk %1").arg(++n), QStringLiteral("Projekt"));
+        const QString path
+            = SavedDocument(QStringLiteral("Plny disk %1").arg(++n), QStringLiteral("Projekt"));
         const QString full = c.documentVolumeFull ? path : exportDir.path();
         SetFreeSpaceProbe([&](const QString& probed) {
             return probed.startsWith(full) ? VolumeSpace { 1024, QStringLiteral("/plny") } : VolumeSpace {};

@@ -1,5 +1,5 @@
-#include "FormsTestSupport.h"
 #include "../support/LayoutCheck.h"
+#include "FormsTestSupport.h"
 
 #include "engines/dataset/Dataset.h"
 
@@ -110,7 +110,8 @@ TEST(LayoutCheck, FindsWhatAPersonWouldSeeWrong)
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         } else {
             ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
-            EXPECT_TRUE(problems.front().contains(QLatin1String(c.expected))) << problems.front().toStdString();
+            EXPECT_TRUE(problems.front().contains(QLatin1String(c.expected)))
+                << problems.front().toStdString();
         }
         label->hide();
         button->hide();

@@ -167,7 +167,8 @@ TEST(PdfWriter, InformationStringsBeyondAsciiAreUtf16WithByteOrderMark)
         QByteArray expected;
     } cases[] = {
         { "/Title ", QStringLiteral("Žádost podle projektu č.1"),
-            "<FEFF017D00E10064006F0073007400200070006F0064006C0065002000700072006F006A0065006B007400750020010D002E0031>" },
+            "<FEFF017D00E10064006F0073007400200070006F0064006C0065002000700072006F006A0065006B007400750020010"
+            "D002E0031>" },
         { "/Author ", QStringLiteral("Obec Lhota (okres)"), "(Obec Lhota \\(okres\\))" },
         { "/Subject ", QStringLiteral("č"), "<FEFF010D>" },
     };
@@ -192,7 +193,8 @@ TEST(PdfWriter, InformationStringsBeyondAsciiAreUtf16WithByteOrderMark)
     file.write(pdf);
     file.close();
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName() });
+    info.start(
+        QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName() });
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString output = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(output.contains(QStringLiteral("Žádost podle projektu č.1"))) << output.toStdString();

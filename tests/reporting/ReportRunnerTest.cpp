@@ -13,13 +13,13 @@
 #include "print/TReport.h"
 #include "store/AppState.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QCoreApplication>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -109,7 +109,8 @@ void FillDocument()
     AddTable(QStringLiteral("PERIOD"),
         { "ID_PERIOD:i", "PERIOD_NUMBER:i", "PERIOD_NAME:s", "PERIOD_START:d", "PERIOD_END:d",
             "PERIOD_COST:f", "PERIOD_DISCLAIMED:f" },
-        { { 1, 1, "Příprava a projektová dokumentace", QDate(2024, 3, 1), QDate(2024, 8, 31), 25000.0, 500.0 },
+        { { 1, 1, "Příprava a projektová dokumentace", QDate(2024, 3, 1), QDate(2024, 8, 31), 25000.0,
+              500.0 },
             { 2, 2, "Stavební práce", QDate(2024, 9, 1), QDate(2025, 6, 30), 148450.0, 1250.5 } });
     AddTable(QStringLiteral("APPENDIX"),
         { "ID_APPENDIX:i", "ID_DEF_APPENDIX:i", "ID_PAYMENT_APPLICATION:f", "ORDER:i", "NAME:s", "PAGES:i",
@@ -411,8 +412,8 @@ TEST_F(ReportRunner, PreviewFirstShowsThePageAtTheWindowsWidth)
     const int available = scroll->viewport()->width();
     ASSERT_GT(available, 400);
     // Fitted to the width, the page fills the viewport but for its margin, untouched by the user.
-    EXPECT_GT(scroll->widget()->width(), available - 60) << "page " << scroll->widget()->width()
-                                                          << " in a viewport of " << available;
+    EXPECT_GT(scroll->widget()->width(), available - 60)
+        << "page " << scroll->widget()->width() << " in a viewport of " << available;
     EXPECT_LE(scroll->widget()->width(), available);
 }
 

@@ -56,7 +56,8 @@ inline QStringList LayoutProblems(const QWidget* root)
         QString text;
         int room = 0;
         if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->wordWrap()
-            && label->textFormat() != Qt::RichText && !label->text().contains(u'<') && label->pixmap().isNull()) {
+            && label->textFormat() != Qt::RichText && !label->text().contains(u'<')
+            && label->pixmap().isNull()) {
             text = label->text();
             room = label->contentsRect().width();
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
@@ -68,7 +69,10 @@ inline QStringList LayoutProblems(const QWidget* root)
         for (const QString& line : lines) {
             const int needed = QFontMetrics(widget->font()).horizontalAdvance(line.trimmed());
             if (!line.trimmed().isEmpty() && needed > room)
-                problems << QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(describe(widget), line).arg(needed).arg(room);
+                problems << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                                .arg(describe(widget), line)
+                                .arg(needed)
+                                .arg(room);
         }
     }
     // Overlaps among the controls of one parent.
@@ -82,7 +86,8 @@ inline QStringList LayoutProblems(const QWidget* root)
                 const QRect a = children[i]->geometry();
                 const QRect b = children[j]->geometry();
                 if (a.intersects(b) && !a.contains(b) && !b.contains(a))
-                    problems << QStringLiteral("%1 overlaps %2").arg(describe(children[i]), describe(children[j]));
+                    problems
+                        << QStringLiteral("%1 overlaps %2").arg(describe(children[i]), describe(children[j]));
             }
     }
     return problems;

@@ -127,7 +127,8 @@ int NewCommand::Execute(const QStringList& arguments, CliContext& context)
         return 1;
     };
 
-    const std::optional<ProgrammeConfiguration> config = ProgrammeByCode(context.InstallationFolder, programme);
+    const std::optional<ProgrammeConfiguration> config
+        = ProgrammeByCode(context.InstallationFolder, programme);
     if (!config)
         return fail(QStringLiteral("Program %1 v instalaci není.").arg(programme));
     int schemaIndex = -1;
@@ -135,7 +136,8 @@ int NewCommand::Execute(const QStringList& arguments, CliContext& context)
         bool ok = schemaText.isEmpty();
         const int number = ok ? 1 : schemaText.toInt(&ok);
         if (schemaText.isEmpty() && config->GrantSchemas.size() > 1)
-            return fail(QStringLiteral("Program %1 má %2 grantová schémata; zvolte jedno parametrem --schema 1 až %2.")
+            return fail(QStringLiteral(
+                "Program %1 má %2 grantová schémata; zvolte jedno parametrem --schema 1 až %2.")
                             .arg(programme)
                             .arg(config->GrantSchemas.size()));
         if (!ok || number < 1 || number > config->GrantSchemas.size())
