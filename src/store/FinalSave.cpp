@@ -119,6 +119,11 @@ struct DocumentFinalSave::Snapshot {
     double lastLogId = 0;
     QVariant paymentHash;
     QVariant paymentFinalDate;
+    // The commands the stamping switches, so that an undone stamping leaves none offered
+    // that does not fit the state.
+    bool checkEnabled = false;
+    bool unlockEnabled = false;
+    bool paymentsEnabled = false;
 };
 
 DocumentFinalSave::DocumentFinalSave(DocumentLifeCycle& life, DocumentView& view, FinalSaveHooks hooks)
@@ -132,6 +137,9 @@ DocumentFinalSave::Snapshot DocumentFinalSave::TakeSnapshot(bool isPayment) cons
 {
     Snapshot snapshot;
     snapshot.state = life_.Header().State;
+    snapshot.checkEnabled = view_.CommandEnabled(DocumentCommand::Check);
+    snapshot.unlockEnabled = view_.CommandEnabled(DocumentCommand::Unlock);
+    snapshot.paymentsEnabled = view_.CommandEnabled(DocumentCommand::Payments);
     Dataset& project = DocumentTable(QStringLiteral("PROJECT"));
     project.SetFiltered(false);
     snapshot.hadProject = !project.IsEmpty();
@@ -157,6 +165,10 @@ DocumentFinalSave::Snapshot DocumentFinalSave::TakeSnapshot(bool isPayment) cons
 void DocumentFinalSave::Restore(const Snapshot& snapshot, bool isPayment)
 {
     life_.Header().State = snapshot.state;
+    view_.SetCommandEnabled(DocumentCommand::Check, snapshot.checkEnabled);
+    view_.SetCommandEnabled(DocumentCommand::Unlock, snapshot.unlockEnabled);
+    view_.SetCommandEnabled(DocumentCommand::Payments, snapshot.paymentsEnabled);
+    view_.SetStatusText(1, QStringLiteral("Stav žádosti: ") + RequestStateName(snapshot.state));
     Dataset& project = DocumentTable(QStringLiteral("PROJECT"));
     project.SetFiltered(false);
     if (!snapshot.hadProject) {

@@ -293,6 +293,8 @@ TEST_F(FinalSaveFixture, FailedDocumentSaveExportsNothingAndUndoesTheStamp)
 {
     const QString path = SavedDocument(QStringLiteral("Neulozena"), QStringLiteral("Projekt"));
     const QByteArray before = FileBytes(path);
+    view.commands[DocumentCommand::Check] = true;
+    const QMap<DocumentCommand, bool> commandsBefore = view.commands;
     view.failSaveData = true;
     prompts.AnswerText(exportDir.path()).AnswerButton(PromptButton::Ok);
     DocumentFinalSave finalSave(*life, view);
@@ -306,6 +308,11 @@ TEST_F(FinalSaveFixture, FailedDocumentSaveExportsNothingAndUndoesTheStamp)
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PROJECT.UID")).isNull());
     EXPECT_FALSE(LogOperations().contains(QStringLiteral("Finalize")));
     EXPECT_EQ(FileBytes(path), before);
+    // Nothing offered or shown fits a finally saved document any more.
+    for (const DocumentCommand command :
+        { DocumentCommand::Check, DocumentCommand::Unlock, DocumentCommand::Payments })
+        EXPECT_EQ(view.commands.value(command), commandsBefore.value(command)) << int(command);
+    EXPECT_EQ(view.status.value(1), QStringLiteral("Stav žádosti: Rozpracovaná"));
 }
 
 TEST_F(FinalSaveFixture, UnlockClearsTheIdentityAndEveryPaymentHash)
