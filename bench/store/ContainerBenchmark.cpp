@@ -1,13 +1,21 @@
 // Writing and reading a document-sized container (one 50 MB blob table, one 200,000-row
 // table), each against plain zlib on the same packet bytes: compress2 at level 1 for
-// writing, uncompress for reading. The ratios are printed at the end of the run.
+// writing, uncompress for reading; and opening a whole 100 MB document file through the
+// life cycle against uncompress of its two containers' entries. The ratios are printed at
+// the end of the run.
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "document/AppState.h"
+#include "store/DocumentFile.h"
+#include "document/DocumentLifeCycle.h"
+#include "document/DocumentView.h"
 #include "store/TNaxClientDatasetList.h"
 
 #include <QBuffer>
 #include <QDate>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -142,10 +150,147 @@ void BM_Baseline_Uncompress(benchmark::State& state)
     }
 }
 
+// A document as the editor keeps it: a 50 MB attachment, 100,000 budget rows and 100,000
+// list rows in the tables, a municipality list among the code lists.
+struct DocumentFixture {
+    QTemporaryDir folder;
+    QString path;
+    std::vector<QByteArray> packets;
+    std::vector<QByteArray> compressed;
+
+    DocumentFixture()
+    {
+        QRandomGenerator random(2006);
+        const char* words[] = { "projekt", "obec", "rekonstrukce", "školy", "náklady", "podpora", "žádost",
+            "investice", "rozvoj", "infrastruktury", "2006", "Tábor", "kraj", "opatření" };
+        const auto text = [&](qsizetype length) {
+            QString result;
+            while (result.size() < length)
+                result += QString::fromUtf8(words[random.bounded(14)]) + QLatin1Char(' ');
+            return result.left(length);
+        };
+        TNaxClientDatasetList tables;
+        Dataset* appendix = tables.Add(QStringLiteral("APPENDIX"));
+        appendix->FieldDefs().Add(QStringLiteral("ID_APPENDIX"), FieldType::Integer);
+        appendix->FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 100);
+        appendix->FieldDefs().Add(QStringLiteral("DATA"), FieldType::Blob);
+        appendix->CreateDataSet();
+        QByteArray blob;
+        blob.reserve(50 * 1024 * 1024);
+        while (blob.size() < 50 * 1024 * 1024)
+            blob += text(4000).toUtf8();
+        blob.resize(50 * 1024 * 1024);
+        appendix->AppendRecord({ 1, QStringLiteral("Projektová dokumentace.pdf"), blob });
+
+        for (const char* name : { "PROJECT_COSTS", "PRJ_LIST" }) {
+            Dataset* rows = tables.Add(QLatin1String(name));
+            FieldDefs& defs = rows->FieldDefs();
+            defs.Add(QStringLiteral("ID"), FieldType::Integer);
+            defs.Add(QStringLiteral("PARENT_ITEM"), FieldType::Integer);
+            defs.Add(QStringLiteral("NAME"), FieldType::String, 100);
+            defs.Add(QStringLiteral("NOTE"), FieldType::Memo);
+            defs.Add(QStringLiteral("TOTAL_COSTS"), FieldType::BCD);
+            defs.Add(QStringLiteral("RATE"), FieldType::Float);
+            defs.Add(QStringLiteral("START_DATE"), FieldType::Date);
+            defs.Add(QStringLiteral("ELIGIBLE"), FieldType::Boolean);
+            rows->CreateDataSet();
+            for (int i = 1; i <= 100000; ++i)
+                rows->AppendRecord({ i, i / 10, text(55), text(55), random.bounded(1000000) / 100.0,
+                    random.generateDouble(), QDate(2006, 1, 1).addDays(i % 700), i % 3 == 0 });
+        }
+        TNaxClientDatasetList codeLists;
+        Dataset* towns = codeLists.Add(QStringLiteral("ZUJ"));
+        towns->FieldDefs().Add(QStringLiteral("ID_ZUJ"), FieldType::Integer);
+        towns->FieldDefs().Add(QStringLiteral("NAZEV_C"), FieldType::String, 50);
+        towns->FieldDefs().Add(QStringLiteral("KOD_NUTS"), FieldType::String, 12);
+        towns->CreateDataSet();
+        for (int i = 1; i <= 6300; ++i)
+            towns->AppendRecord({ i, text(20), QStringLiteral("CZ%1").arg(i, 10, 10, QLatin1Char('0')) });
+
+        for (TNaxClientDatasetList* list : { &tables, &codeLists }) {
+            for (int i = 0; i < list->Count(); ++i) {
+                packets.push_back(list->Items(i)->SaveToPacket());
+                uLongf size = compressBound(static_cast<uLong>(packets.back().size()));
+                QByteArray out(static_cast<qsizetype>(size), '\0');
+                compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                    reinterpret_cast<const Bytef*>(packets.back().constData()),
+                    static_cast<uLong>(packets.back().size()), 1);
+                out.resize(static_cast<qsizetype>(size));
+                compressed.push_back(out);
+            }
+        }
+        DocumentHeader header;
+        header.RequestName = QStringLiteral("Velká žádost");
+        header.OPName = QStringLiteral("OPRLZ-GP");
+        header.StaticDataUID = QStringLiteral("OPRLZ-GP-2006.1");
+        header.KeyName = QStringLiteral("Dotarix05");
+        path = folder.filePath(QStringLiteral("Velka_zadost.dtx"));
+        DocumentFile::Save(path, header, tables, codeLists);
+        ProgrammeConfiguration& config = AppState::Instance().Configuration();
+        config.OPName = header.OPName;
+        config.StaticDataUID = header.StaticDataUID;
+    }
+};
+
+DocumentFixture& Document()
+{
+    static DocumentFixture fixture;
+    return fixture;
+}
+
+// The shell without a window: opening ends in showing, which costs nothing here.
+class BenchView : public DocumentView {
+public:
+    void ShowDocument(bool, OpenMode) override { shown_ = true; }
+    bool DocumentShown() const override { return shown_; }
+    void SetCommandEnabled(DocumentCommand command, bool enabled) override { commands_[command] = enabled; }
+    bool CommandEnabled(DocumentCommand command) const override { return commands_.value(command, false); }
+    void ShowWarning(const QString&, const QString&, bool) override { }
+    std::optional<GrantSchemaEntry> ChooseGrantSchema(const QList<GrantSchemaEntry>&) override
+    {
+        return std::nullopt;
+    }
+
+private:
+    bool shown_ = false;
+    QMap<DocumentCommand, bool> commands_;
+};
+
+// Everything OpenDocument does: reading the file, both containers into the process-wide
+// lists, showing, and refreshing the backup copy beside it.
+void BM_DocumentOpen(benchmark::State& state)
+{
+    DocumentFixture& document = Document();
+    BenchView view;
+    DocumentLifeCycle life(view, document.folder.path());
+    for (auto _ : state) {
+        if (!life.OpenDocument(document.path, false))
+            state.SkipWithError("the document did not open");
+        benchmark::DoNotOptimize(AppState::Instance().DocumentDataList().Count());
+    }
+}
+
+void BM_Baseline_UncompressDocument(benchmark::State& state)
+{
+    DocumentFixture& document = Document();
+    for (auto _ : state) {
+        for (size_t i = 0; i < document.packets.size(); ++i) {
+            QByteArray out(document.packets[i].size(), Qt::Uninitialized);
+            uLongf size = static_cast<uLongf>(out.size());
+            uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(document.compressed[i].constData()),
+                static_cast<uLong>(document.compressed[i].size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
 BENCHMARK(BM_ContainerWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Baseline_Compress2Level1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ContainerRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Baseline_Uncompress)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_UncompressDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints each container figure as a ratio to its zlib baseline after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -167,6 +312,7 @@ public:
         };
         ratio("BM_ContainerWrite/iterations:3", "BM_Baseline_Compress2Level1/iterations:3");
         ratio("BM_ContainerRead/iterations:3", "BM_Baseline_Uncompress/iterations:3");
+        ratio("BM_DocumentOpen/iterations:3", "BM_Baseline_UncompressDocument/iterations:3");
     }
 
 private:
@@ -179,6 +325,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Data(); // built once, outside every measurement
+    Document();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

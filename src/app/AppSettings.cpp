@@ -32,16 +32,4 @@ void AppSettings::SetMultiLinePageControl(bool on)
     Write("MultiLinePageControl", on);
 }
 
-int AppSettings::RequiredFieldsColor()
-{
-    bool ok = false;
-    const int value = Read("RequiredFieldsColor", kDefaultRequiredFieldsColor).toInt(&ok);
-    return ok ? value : kDefaultRequiredFieldsColor;
-}
-
-void AppSettings::SetRequiredFieldsColor(int bgr)
-{
-    Write("RequiredFieldsColor", bgr);
-}
-
 } // namespace dotarix

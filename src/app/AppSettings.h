@@ -2,15 +2,12 @@
 
 namespace dotarix {
 
-// The two per-user settings, in QSettings under the group "Settings".
+// The page-control setting, in QSettings under the group "Settings"; the required-field
+// colour, stored beside it, is kept by forms/RequiredFieldsColor.
 class AppSettings {
 public:
     static bool MultiLinePageControl();
     static void SetMultiLinePageControl(bool on);
-    // Colour as blue-green-red, the way it has always been stored.
-    static int RequiredFieldsColor();
-    static void SetRequiredFieldsColor(int bgr);
-    static constexpr int kDefaultRequiredFieldsColor = 0xC1FFFF;
 };
 
 } // namespace dotarix

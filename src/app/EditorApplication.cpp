@@ -1,25 +1,49 @@
 #include "app/EditorApplication.h"
 
-#include "app/AppSettings.h"
 #include "app/GeneralError.h"
 #include "app/MainWindow.h"
 #include "app/Version.h"
-#include "controls/ControlSettings.h"
 #include "controls/QtPrompts.h"
+#include "forms/RequiredFieldsColor.h"
 #include "platform/BusyCursor.h"
 #include "document/AppState.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 namespace dotarix {
+
+void PrepareProcessState()
+{
+    AppState& state = AppState::Instance();
+    state.VersionText = VersionText();
+    state.CurrentPaymentId = -1;
+    LoadRequiredFieldsColor();
+}
+
+bool UseCzech(QCoreApplication& app)
+{
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    QLocale::setDefault(czech);
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(czech, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 int RunEditor(int& argc, char** argv, const QString& installationFolder)
 {
     QApplication app(argc, argv);
+    UseCzech(app);
     QApplication::setOrganizationName(QStringLiteral("dotarix"));
     QApplication::setApplicationName(QStringLiteral("dotarix"));
     QtPrompts prompts;
@@ -27,12 +51,7 @@ int RunEditor(int& argc, char** argv, const QString& installationFolder)
     BusyCursor::InstallHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
         [] { QApplication::restoreOverrideCursor(); });
 
-    AppState& state = AppState::Instance();
-    state.VersionText = VersionText();
-    state.CurrentPaymentId = -1;
-    const int bgr = AppSettings::RequiredFieldsColor();
-    ControlSettings::Instance().SetRequiredFieldsColor(
-        QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    PrepareProcessState();
 
     TMainWindow window(
         installationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder);

@@ -47,4 +47,18 @@ const HelpTopic* HelpBundle::Topic(int context) const
     return it == topics_.cend() ? nullptr : &*it;
 }
 
+int HelpBundle::KeywordTopic(const QString& keyword) const
+{
+    const QString wanted = keyword.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    for (auto it = topics_.cbegin(); it != topics_.cend(); ++it)
+        if (it->Title.contains(wanted, Qt::CaseInsensitive))
+            return it.key();
+    for (auto it = topics_.cbegin(); it != topics_.cend(); ++it)
+        if (it->Text.contains(wanted, Qt::CaseInsensitive))
+            return it.key();
+    return 0;
+}
+
 } // namespace dotarix

@@ -21,6 +21,9 @@ public:
 
     bool IsEmpty() const { return topics_.isEmpty(); }
     const HelpTopic* Topic(int context) const;
+    // The topic a help keyword leads to: the first whose title holds the keyword, else the
+    // first whose text does (letter case ignored); 0 when none does.
+    int KeywordTopic(const QString& keyword) const;
     const QMap<int, HelpTopic>& Topics() const { return topics_; }
 
 private:

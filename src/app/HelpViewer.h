@@ -20,6 +20,7 @@ public:
     // False when the bundle has no such topic; the window then shows the contents.
     bool ShowTopic(int context);
     int CurrentTopic() const { return current_; }
+    int KeywordTopic(const QString& keyword) const { return bundle_.KeywordTopic(keyword); }
     QString CurrentText() const;
 
 private:

@@ -17,6 +17,7 @@
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "forms/FormShell.h"
+#include "forms/RequiredFieldsColor.h"
 #include "forms/WarningForm.h"
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
@@ -84,10 +85,6 @@ PromptColor BgrToRgb(int bgr)
 {
     return PromptColor(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
 }
-int RgbToBgr(PromptColor rgb)
-{
-    return int(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
 
 void HideColumns(QTableView* grid, std::initializer_list<int> columns)
 {
@@ -144,6 +141,11 @@ TMainWindow::TMainWindow(QString installationFolder, QWidget* parent)
     hooks.disableFinalSave = [this] { SetCommandEnabled(DocumentCommand::Export, false); };
     hooks.mainWindow = [this]() -> QWidget* { return this; };
     TNaxHelp::SetViewer([this](const HelpRequest& request) {
+        if (request.kind == HelpRequest::Kind::Keyword) {
+            LoadHelp();
+            ShowHelp(helpViewer_->KeywordTopic(request.keyword));
+            return true;
+        }
         ShowHelp(request.kind == HelpRequest::Kind::Context || request.kind == HelpRequest::Kind::ContextPopup
                 ? request.context
                 : 0);
@@ -799,12 +801,11 @@ void TMainWindow::aMultiLinePageControlExecute()
 
 void TMainWindow::aRFColorExecute()
 {
-    const std::optional<PromptColor> color = Prompts::Current().ChooseColor(
-        QStringLiteral("Barva povinných polí"), BgrToRgb(AppSettings::kDefaultRequiredFieldsColor));
+    const std::optional<PromptColor> color
+        = Prompts::Current().ChooseColor(QStringLiteral("Barva povinných polí"), BgrToRgb(0xC1FFFF));
     if (!color)
         return;
-    AppSettings::SetRequiredFieldsColor(RgbToBgr(*color));
-    ControlSettings::Instance().SetRequiredFieldsColor(QColor::fromRgb(QRgb(*color)));
+    ChangeRequiredFieldsColor(QColor::fromRgb(QRgb(*color)));
     BroadcastLookChange();
 }
 

@@ -154,7 +154,6 @@ void TRequestSelect::bEditClick()
         return;
     const QString path = row->FileName;
     DisableButtons();
-    lifeCycle_.Header().RequestName.clear();
     RunGuarded([&] { lifeCycle_.OpenDocument(path, false); });
     accept();
 }
@@ -208,7 +207,6 @@ void TRequestSelect::bFromFileClick()
     if (!chosen || chosen->isEmpty())
         return;
     DisableButtons();
-    lifeCycle_.Header().RequestName.clear();
     RunGuarded([&] { lifeCycle_.OpenDocument(*chosen, false); });
     accept();
 }

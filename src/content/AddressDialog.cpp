@@ -1,6 +1,7 @@
 #include "content/AddressDialog.h"
 
 #include "controls/NaxContracts.h"
+#include "engines/dataset/CzechCollation.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Prompts.h"
 #include "document/AppState.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dotarix {
 
 namespace {
@@ -24,7 +27,7 @@ namespace {
 // Copies the rows of a code list without disturbing the cursor or the filter that a form
 // may be using on it.
 QVector<TAdresaForm::Unit> ReadUnits(
-    const char* list, const char* keyField, const char* codeField, bool emptyRow)
+    const char* list, const char* keyField, const char* codeField, bool emptyRow, bool sortByName)
 {
     QVector<TAdresaForm::Unit> units;
     if (emptyRow)
@@ -38,10 +41,20 @@ QVector<TAdresaForm::Unit> ReadUnits(
     const Field* key = table->FieldByName(QLatin1String(keyField));
     const Field* name = table->FindField(QStringLiteral("NAZEV_C"));
     const Field* code = table->FindField(QLatin1String(codeField));
+    const qsizetype firstRow = units.size();
     for (table->First(); !table->Eof(); table->Next())
         units.append(
             { key->Value(), name ? name->AsString() : QString(), code ? code->AsString() : QString() });
     table->SetFiltered(filtered);
+    // Regions, districts and municipalities are picked by name, in the order a Czech reader
+    // looks for them; the empty row stays first.
+    if (sortByName) {
+        const QCollator collator = CzechCollator();
+        std::stable_sort(units.begin() + firstRow, units.end(),
+            [&collator](const TAdresaForm::Unit& a, const TAdresaForm::Unit& b) {
+                return collator.compare(a.Name, b.Name) < 0;
+            });
+    }
     if (!table->IsEmpty() && table->BookmarkValid(position))
         table->GotoBookmark(position);
     return units;
@@ -169,10 +182,11 @@ TAdresaForm::TAdresaForm(QWidget* owner)
 
 void TAdresaForm::LoadLists()
 {
-    regions_ = ReadUnits("KRAJE", "ID_KRAJE", "KOD_NUTS", true);
-    districts_ = ReadUnits("NUTS_IV", "ID_NUTS_IV", "KOD_NUTS", true);
-    towns_ = ReadUnits("ZUJ", "ID_ZUJ", "KOD_NUTS", true);
-    states_ = ReadUnits("STATY", "ID_STATY", "KOD_STATU", false);
+    regions_ = ReadUnits("KRAJE", "ID_KRAJE", "KOD_NUTS", true, true);
+    districts_ = ReadUnits("NUTS_IV", "ID_NUTS_IV", "KOD_NUTS", true, true);
+    towns_ = ReadUnits("ZUJ", "ID_ZUJ", "KOD_NUTS", true, true);
+    // The code list puts the neighbouring states first on purpose.
+    states_ = ReadUnits("STATY", "ID_STATY", "KOD_STATU", false, false);
     filling_ = true;
     ShowUnits(cbKraj_, regions_, QString(), QVariant());
     ShowUnits(cbOkres_, districts_, QString(), QVariant());

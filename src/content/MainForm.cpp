@@ -9,6 +9,7 @@
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
+#include "forms/FieldBinding.h"
 #include "forms/FormControls.h"
 #include "forms/ScaleFormToScreen.h"
 
@@ -42,8 +43,10 @@ void TMainForm::bAddress_APLClick(QObject*)
     TAdresaForm dialog(this);
     dialog.Prepare(FormMode() == OpenMode::View ? OpenMode::View : OpenMode::Edit, seat, true, true);
     ScaleFormToScreen(&dialog);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
+        ShowAddressParts(*this, seat);
         DataChanged(seat);
+    }
 }
 
 void TMainForm::LoadData()

@@ -186,6 +186,20 @@ void TNaxCustomDBGrid::SetMultiSelect(bool multiSelect)
     setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+void TNaxCustomDBGrid::SetOptions(const QStringList& options)
+{
+    options_ = options;
+    const auto has = [&options](const char* option) {
+        return options.contains(QLatin1String(option), Qt::CaseInsensitive);
+    };
+    SetMultiSelect(has("dgMultiSelect"));
+    horizontalHeader()->setVisible(has("dgTitles"));
+    verticalHeader()->setVisible(has("dgIndicator"));
+    horizontalHeader()->setSectionResizeMode(
+        has("dgColumnResize") ? QHeaderView::Interactive : QHeaderView::Fixed);
+    setShowGrid(has("dgColLines") || has("dgRowLines"));
+}
+
 void TNaxCustomDBGrid::FollowDataset(int row)
 {
     if (following_)

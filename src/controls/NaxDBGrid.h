@@ -23,6 +23,7 @@ class TNaxCustomDBGrid : public QTableView, public NaxCommonMembers {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TNaxScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
     Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
+    Q_PROPERTY(QStringList Options READ Options WRITE SetOptions)
     Q_PROPERTY(QColor StripeColor READ StripeColor WRITE SetStripeColor)
     Q_PROPERTY(dotarix::DataSource* DataSource READ Source WRITE SetDataSource)
 
@@ -49,6 +50,11 @@ public:
     void SetScrollBars(TNaxScrollStyle style);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool multiSelect);
+    // The grid options of a definition ("dgTitles", "dgIndicator", "dgColumnResize",
+    // "dgColLines", "dgRowLines", "dgMultiSelect", ...). Rows are always selected whole,
+    // since the selection stands for records; the editing options stay with ReadOnly.
+    QStringList Options() const { return options_; }
+    void SetOptions(const QStringList& options);
     QColor StripeColor() const { return model_->StripeColor(); }
     void SetStripeColor(const QColor& color) { model_->SetStripeColor(color); }
     // $FFEDEC in the platform's blue-green-red order.
@@ -92,6 +98,7 @@ private:
     bool sortEnabled_ = true;
     bool readOnly_ = true;
     bool multiSelect_ = false;
+    QStringList options_;
     TNaxScrollStyle scrollBars_ = tssBoth;
     bool following_ = false;
     QMetaObject::Connection closeConnection_;

@@ -4,6 +4,7 @@
 #include "controls/Nax2AbstractComboBox.h"
 #include "controls/NaxHelp.h"
 #include "controls/NaxRadioGroup.h"
+#include "controls/RadioGroup.h"
 #include "platform/Prompts.h"
 
 #include <QAbstractButton>
@@ -48,7 +49,7 @@ bool IsLeafControl(const QWidget* widget)
         || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTextEdit*>(widget)
         || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QCalendarWidget*>(widget)
         || qobject_cast<const TNax2AbstractComboBox*>(widget) || qobject_cast<const QLabel*>(widget)
-        || qobject_cast<const TNaxRadioGroup*>(widget);
+        || qobject_cast<const TRadioGroup*>(widget);
 }
 
 bool IsInnerPart(const QWidget* widget)
@@ -86,7 +87,7 @@ template <typename Meta> bool IsExactly(const QWidget* widget)
 // Controls a read-only form leaves alone: containers, labels and browsing grids.
 bool KeptByReadOnlyForm(const QWidget* widget)
 {
-    if (qobject_cast<const TNaxRadioGroup*>(widget))
+    if (qobject_cast<const TRadioGroup*>(widget))
         return false;
     if (qobject_cast<const QLabel*>(widget) || widget->inherits("dotarix::TNaxDBGrid")
         || qobject_cast<const QTabWidget*>(widget) || qobject_cast<const TNaxForm*>(widget)

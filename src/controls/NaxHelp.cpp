@@ -50,8 +50,14 @@ HelpRequest TNaxHelp::Resolve(QWidget* control)
     request.control = control;
     QWidget* found = nullptr;
     for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
-        const int context = widget->property("HelpContext").toInt();
-        const QString keyword = widget->property("HelpKeyword").toString();
+        // A control that states its help type has only that kind of help.
+        const QString type = widget->property("HelpType").toString();
+        const int context = type.compare(QLatin1String("htKeyword"), Qt::CaseInsensitive) == 0
+            ? 0
+            : widget->property("HelpContext").toInt();
+        const QString keyword = type.compare(QLatin1String("htContext"), Qt::CaseInsensitive) == 0
+            ? QString()
+            : widget->property("HelpKeyword").toString();
         if (context != 0) {
             request.kind = HelpRequest::Kind::Context;
             request.context = context;

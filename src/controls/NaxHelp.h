@@ -38,7 +38,8 @@ public:
     static bool Handle(const HelpRequest& request);
 
     // The request for F1 on a control: the first control up the parents with a help
-    // context ("HelpContext" property) or keyword ("HelpKeyword"). Context help becomes
+    // context ("HelpContext" property) or keyword ("HelpKeyword"); a control whose
+    // "HelpType" is "htContext" or "htKeyword" offers only that kind. Context help becomes
     // a pop-up on a form with the help button in its title bar; otherwise it goes to
     // the form's help file ("HelpFile") or else the application's.
     static HelpRequest Resolve(QWidget* control);

@@ -6,11 +6,29 @@
 #include <QStorageInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace dotarix {
 
+namespace {
+
+FreeSpaceProbe& Probe()
+{
+    static FreeSpaceProbe probe;
+    return probe;
+}
+
+} // namespace
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    Probe() = std::move(probe);
+}
+
 VolumeSpace FreeSpaceOf(const QString& path)
 {
+    if (Probe())
+        return Probe()(path);
     if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")))
         return {};
     // The file may not exist yet; its folder tells the volume.

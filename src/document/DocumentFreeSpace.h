@@ -17,6 +17,11 @@ struct VolumeSpace {
 };
 VolumeSpace FreeSpaceOf(const QString& path);
 
+// Stands in for the file system's answer, so that a full volume can be tested; an empty
+// probe asks the file system again.
+using FreeSpaceProbe = std::function<VolumeSpace(const QString& path)>;
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
 // Warns when fewer than `requiredBytes` are free, and fails unless the user forces the
 // save on. Volumes whose space cannot be told pass.
 bool CheckFreeSpace(

@@ -1,6 +1,5 @@
 #include "document/DocumentLifeCycle.h"
 
-#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/BusyCursor.h"
@@ -14,6 +13,7 @@
 #include "document/DocumentNaming.h"
 #include "document/DocumentRegister.h"
 #include "programme/ProgrammeConfigurationLoader.h"
+#include "programme/ProgrammeFamilies.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/WholeFile.h"
 
@@ -32,25 +32,16 @@ namespace {
 
 constexpr qint64 kRequiredSaveSpace = 32768;
 
-
-// Loads one container from `bytes` at `offset` into a scratch list first, so that a damaged
-// stream leaves the process-wide list as it was. Returns the offset after the stream.
-qint64 LoadListChecked(TNaxClientDatasetList& list, const QByteArray& bytes, qint64 offset)
+// Loads one container from `bytes` at `offset` into a scratch list, read once; a damaged
+// stream throws before anything replaces a list in use. Returns the offset after the stream.
+qint64 LoadList(TNaxClientDatasetList& scratch, const QByteArray& bytes, qint64 offset)
 {
-    QBuffer probe;
-    probe.setData(bytes);
-    probe.open(QIODevice::ReadOnly);
-    probe.seek(offset);
-    TNaxClientDatasetList scratch;
-    scratch.LoadFromStream(&probe);
-    const qint64 end = probe.pos();
-
-    QBuffer real;
-    real.setData(bytes);
-    real.open(QIODevice::ReadOnly);
-    real.seek(offset);
-    list.LoadFromStream(&real);
-    return end;
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    device.seek(offset);
+    scratch.LoadFromStream(&device);
+    return device.pos();
 }
 
 // Everything a document file holds, read and checked before any of it replaces what is open.
@@ -150,8 +141,12 @@ bool DocumentLifeCycle::ChooseSchema(QString& keyName)
 
 void DocumentLifeCycle::LoadCodeListsAndTemplate()
 {
-    LoadListChecked(State().StaticDataList(), ReadWholeFile(Config().StaticDataPath), 0);
-    LoadListChecked(State().DocumentDataList(), ReadWholeFile(TemplatePath()), 0);
+    TNaxClientDatasetList codeLists;
+    TNaxClientDatasetList tables;
+    LoadList(codeLists, ReadWholeFile(Config().StaticDataPath), 0);
+    LoadList(tables, ReadWholeFile(TemplatePath()), 0);
+    State().StaticDataList().TakeFrom(codeLists);
+    State().DocumentDataList().TakeFrom(tables);
 }
 
 void DocumentLifeCycle::AddInitialRows()
@@ -232,24 +227,19 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
     }
 
     const ProgrammeConfiguration& config = Config();
-    const DocumentHeader previousHeader = header_;
-    const QString previousPath = currentPath_;
-    const OpenMode previousMode = mode_;
-    const bool previousReadOnly = readOnly_;
     const bool reopenOfSameFinal = header_.State == DocumentState::FinallySaved && path == currentPath_;
 
+    // Opening is a transaction: the open document's header, path, mode, flags and commands stay
+    // as they are until the new file is read, checked and accepted. A declined or failed open
+    // (a cancelled copy included) must leave a document that still saves to its own file.
     QByteArray bytes;
-    bool replaced = false;
     try {
         BusyCursor busy;
-        mode_ = OpenMode::Edit;
-        currentPath_ = path;
         ReadDocument read = ReadDocumentFile(path);
-        header_ = read.header;
-        readOnly_ = false;
-        view_.SetCommandEnabled(DocumentCommand::Export, true);
+        OpenMode mode = OpenMode::Edit;
+        bool readOnly = false;
 
-        if (header_.State == DocumentState::InProgress && header_.StaticDataUID != config.StaticDataUID) {
+        if (read.header.State == DocumentState::InProgress && read.header.StaticDataUID != config.StaticDataUID) {
             view_.ShowWarning(
                 QStringLiteral("Otevíraná žádost aplikace %1 pochází z jiné verze, než kterou máte aktuálně "
                                "nainstalovánu. Pro umožnění práce s daty vybrané žádosti budete muset žádost "
@@ -260,11 +250,10 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
                     "daty žádosti pracovat, musíte ji nejprve vykopírovat do nové žádosti pomocí "
                     "funkce 'Vytvořit kopii staré žádosti'.\r\n\r\nUID dat aktuální aplikace ")
                     + config.AppName + QStringLiteral(": ") + config.StaticDataUID
-                    + QStringLiteral("\r\nUID dat otevírané žádosti: ") + header_.StaticDataUID,
+                    + QStringLiteral("\r\nUID dat otevírané žádosti: ") + read.header.StaticDataUID,
                 false);
-            mode_ = OpenMode::View;
-            readOnly_ = true;
-            view_.SetCommandEnabled(DocumentCommand::Export, false);
+            mode = OpenMode::View;
+            readOnly = true;
             const PromptButton answer = Prompts::Current().MessageBox(
                 QStringLiteral("Zkopírovat starou žádost do nové verze?"),
                 QStringLiteral("Chcete otevíranou starou žádost zkopírovat do nové verze, aby byla umožněna "
@@ -274,30 +263,22 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
                 return CopyDocument(path);
         }
 
-        // Both containers are checked before either replaces the open document's.
-        {
-            QBuffer probe;
-            probe.setData(read.bytes);
-            probe.open(QIODevice::ReadOnly);
-            probe.seek(DocumentHeader::kSize);
-            TNaxClientDatasetList tables;
-            TNaxClientDatasetList codeLists;
-            tables.LoadFromStream(&probe);
-            codeLists.LoadFromStream(&probe);
-        }
-        replaced = true;
-        const qint64 codeListsAt
-            = LoadListChecked(State().DocumentDataList(), read.bytes, DocumentHeader::kSize);
-        LoadListChecked(State().StaticDataList(), read.bytes, codeListsAt);
+        // Both containers are read, once, before either replaces the open document's.
+        TNaxClientDatasetList tables;
+        TNaxClientDatasetList codeLists;
+        LoadList(codeLists, read.bytes, LoadList(tables, read.bytes, DocumentHeader::kSize));
+        header_ = read.header;
+        currentPath_ = path;
+        mode_ = mode;
+        readOnly_ = readOnly;
+        view_.SetCommandEnabled(DocumentCommand::Export, !readOnly);
+        State().DocumentDataList().TakeFrom(tables);
+        // A document saved without code lists is shown with the installed ones.
+        if (codeLists.Count() > 0)
+            State().StaticDataList().TakeFrom(codeLists);
         bytes = std::move(read.bytes);
         ShowLoaded(showDirectly, reopenOfSameFinal);
     } catch (const std::exception& error) {
-        if (!replaced) {
-            header_ = previousHeader;
-            currentPath_ = previousPath;
-            mode_ = previousMode;
-            readOnly_ = previousReadOnly;
-        }
         const PromptButton answer = Prompts::Current().MessageBox(QStringLiteral("Žádost nelze otevřít"),
             QStringLiteral("Žádost se nepodařilo otevřít, soubor je zřejmě poškozen:\r\n") + ErrorMessage(error)
                 + QStringLiteral("\r\n\r\nChcete otevřít poslední funkční záložní kopii této žádosti? "

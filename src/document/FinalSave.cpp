@@ -107,6 +107,11 @@ struct DocumentFinalSave::Snapshot {
     double lastLogId = 0;
     QVariant paymentHash;
     QVariant paymentFinalDate;
+    // The commands the stamping switches, so that an undone stamping leaves none offered
+    // that does not fit the state.
+    bool checkEnabled = false;
+    bool unlockEnabled = false;
+    bool paymentsEnabled = false;
 };
 
 DocumentFinalSave::DocumentFinalSave(DocumentLifeCycle& life, DocumentView& view)
@@ -119,6 +124,9 @@ DocumentFinalSave::Snapshot DocumentFinalSave::TakeSnapshot(bool isPayment) cons
 {
     Snapshot snapshot;
     snapshot.state = life_.Header().State;
+    snapshot.checkEnabled = view_.CommandEnabled(DocumentCommand::Check);
+    snapshot.unlockEnabled = view_.CommandEnabled(DocumentCommand::Unlock);
+    snapshot.paymentsEnabled = view_.CommandEnabled(DocumentCommand::Payments);
     Dataset& project = DocumentTable(QStringLiteral("PROJECT"));
     project.SetFiltered(false);
     snapshot.hadProject = !project.IsEmpty();
@@ -144,6 +152,10 @@ DocumentFinalSave::Snapshot DocumentFinalSave::TakeSnapshot(bool isPayment) cons
 void DocumentFinalSave::Restore(const Snapshot& snapshot, bool isPayment)
 {
     life_.Header().State = snapshot.state;
+    view_.SetCommandEnabled(DocumentCommand::Check, snapshot.checkEnabled);
+    view_.SetCommandEnabled(DocumentCommand::Unlock, snapshot.unlockEnabled);
+    view_.SetCommandEnabled(DocumentCommand::Payments, snapshot.paymentsEnabled);
+    view_.SetStatusText(1, QStringLiteral("Stav žádosti: ") + RequestStateName(snapshot.state));
     Dataset& project = DocumentTable(QStringLiteral("PROJECT"));
     project.SetFiltered(false);
     if (!snapshot.hadProject) {
@@ -281,7 +293,10 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
     // stamping is undone instead of exporting an identity that no saved document carries.
     if (!life_.SaveDocument(documentPath, false)) {
         if (FileHoldsHeader(documentPath, life_.Header())) {
-            // Written, then refused by the free-space check: stamped on disk and in memory.
+            // Written, then refused by the free-space check: stamped on disk and in memory. The
+            // form is read back as a successful save would have done, so that it is read-only
+            // like the finally saved document it shows.
+            life_.OpenDocument(documentPath, !isPayment);
             result.Finalised = true;
             result.Outcome = FinalSaveOutcome::NoSpace;
             return result;

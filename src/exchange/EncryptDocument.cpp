@@ -74,15 +74,22 @@ QByteArray TEncryptDocument::EncryptToEnvelope(const QString& keyName, const QSt
     return WriteEnvelope(keyName, [&](QByteArray& out) { AppendEncrypted(keyName, text, out); });
 }
 
+bool TEncryptDocument::EmptyCipherValueAllowed(const QString&) const
+{
+    return false;
+}
+
 QString TEncryptDocument::DecryptEnvelope(QByteArrayView xmlDocument)
 {
-    const EnvelopeContent content = ReadEnvelope(xmlDocument);
+    const EnvelopeContent content = ReadEnvelope(
+        xmlDocument, [this](const QString& keyName) { return EmptyCipherValueAllowed(keyName); });
     return Decrypt(content.KeyName, content.CipherValue);
 }
 
 QString TEncryptDocument::DecryptEnvelope(QIODevice& xmlDocument)
 {
-    const EnvelopeContent content = ReadEnvelope(xmlDocument);
+    const EnvelopeContent content = ReadEnvelope(
+        xmlDocument, [this](const QString& keyName) { return EmptyCipherValueAllowed(keyName); });
     return Decrypt(content.KeyName, content.CipherValue);
 }
 

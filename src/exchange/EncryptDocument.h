@@ -40,6 +40,10 @@ protected:
     // together with Decrypt.
     virtual void AppendEncrypted(const QString& keyName, QStringView text, QByteArray& out);
 
+    // An envelope whose cipher value is empty is complete under keyName: the cipher adds
+    // neither vector nor padding, so an empty text encrypts to nothing.
+    virtual bool EmptyCipherValueAllowed(const QString& keyName) const;
+
     // The passphrase registered first under keyName (letter case ignored, as names in
     // such lists always were); an unregistered name has the empty passphrase.
     QString Passphrase(const QString& keyName) const;

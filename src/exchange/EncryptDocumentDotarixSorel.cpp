@@ -28,6 +28,11 @@ void TEncryptDocumentDotarixSorel::AppendEncrypted(const QString& keyName, QStri
     AppendEncryptedBase64(CipherMode::Cfb8, key, MonitoringVector(key), {}, text, out);
 }
 
+bool TEncryptDocumentDotarixSorel::EmptyCipherValueAllowed(const QString& keyName) const
+{
+    return IsMonitoringKey(keyName);
+}
+
 QString TEncryptDocumentDotarixSorel::Decrypt(const QString& keyName, QByteArrayView base64)
 {
     if (!IsMonitoringKey(keyName))

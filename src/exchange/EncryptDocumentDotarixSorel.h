@@ -17,6 +17,7 @@ public:
 
 protected:
     void AppendEncrypted(const QString& keyName, QStringView text, QByteArray& out) override;
+    bool EmptyCipherValueAllowed(const QString& keyName) const override;
 };
 
 inline constexpr char kMonitoringKeyName[] = "Dotarix";

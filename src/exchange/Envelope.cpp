@@ -152,20 +152,23 @@ EnvelopeContent ParseEnvelope(QByteArrayView xml)
     }
     content.KeyName = keyName.text;
     content.CipherValue = cipherValue.text.toLatin1();
+    content.HasCipherValue = cipherValueTaken;
     return content;
 }
 
-EnvelopeContent ReadEnvelope(QByteArrayView xml)
+EnvelopeContent ReadEnvelope(QByteArrayView xml, const EmptyCipherValueAllowed& emptyAllowed)
 {
     EnvelopeContent content = ParseEnvelope(xml);
     if (content.UnsupportedMethod)
         throw Error(QStringLiteral("Unsupported encrypt method."));
-    if (content.KeyName.isEmpty() || content.CipherValue.isEmpty())
+    const bool cipherValueComplete = !content.CipherValue.isEmpty()
+        || (content.HasCipherValue && emptyAllowed && emptyAllowed(content.KeyName));
+    if (content.KeyName.isEmpty() || !cipherValueComplete)
         throw Error(QStringLiteral("Uncomplete data."));
     return content;
 }
 
-EnvelopeContent ReadEnvelope(QIODevice& device)
+EnvelopeContent ReadEnvelope(QIODevice& device, const EmptyCipherValueAllowed& emptyAllowed)
 {
     if (!device.isSequential() && device.size() - device.pos() > kMaxEnvelopeSize)
         TooLarge();
@@ -180,7 +183,7 @@ EnvelopeContent ReadEnvelope(QIODevice& device)
             TooLarge();
         xml += piece;
     }
-    return ReadEnvelope(QByteArrayView(xml));
+    return ReadEnvelope(QByteArrayView(xml), emptyAllowed);
 }
 
 } // namespace dotarix

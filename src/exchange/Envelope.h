@@ -26,6 +26,7 @@ struct EnvelopeContent {
     QString RootName; // local name of the document element
     QString KeyName;
     QByteArray CipherValue; // Base64 text as found, whitespace included
+    bool HasCipherValue = false; // the CipherValue element is there, even if empty
     bool UnsupportedMethod = false; // an EncryptionMethod names another algorithm
 };
 
@@ -40,12 +41,17 @@ public:
 QByteArray WriteEnvelope(const QString& keyName, const std::function<void(QByteArray&)>& writeCipherValue);
 QByteArray WriteEnvelope(const QString& keyName, QByteArrayView base64CipherValue);
 
+// Whether an empty cipher value is the complete encryption of an empty text under a key
+// name: true for ciphers without vector and padding.
+using EmptyCipherValueAllowed = std::function<bool(const QString& keyName)>;
+
 // Reads the key name and the cipher value from the children of the document element.
 // Raises "Unsupported encrypt method." for another algorithm, "Uncomplete data." when the
-// key name or the cipher value is missing, and a Czech message for input that is not a
-// well-formed envelope (DTDs refused, nesting and size limited).
-EnvelopeContent ReadEnvelope(QByteArrayView xml);
-EnvelopeContent ReadEnvelope(QIODevice& device);
+// key name or the cipher value is missing (or empty, unless emptyAllowed accepts it for the
+// key name), and a Czech message for input that is not a well-formed envelope (DTDs
+// refused, nesting and size limited).
+EnvelopeContent ReadEnvelope(QByteArrayView xml, const EmptyCipherValueAllowed& emptyAllowed = {});
+EnvelopeContent ReadEnvelope(QIODevice& device, const EmptyCipherValueAllowed& emptyAllowed = {});
 
 // The parsing step of ReadEnvelope alone: only malformed input raises (an
 // EnvelopeFormatError); what the document holds is left to the caller to judge.

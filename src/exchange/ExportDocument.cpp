@@ -11,6 +11,7 @@
 #include "store/TNaxClientDatasetList.h"
 #include "store/TableAccess.h"
 #include "exchange/ExportValueFormat.h"
+#include "store/UnfilteredTables.h"
 
 #include <QFile>
 
@@ -331,6 +332,9 @@ ExportResult BuildExport(const ExportSource& source, const ExportOptions& option
     const QString paymentFilter
         = QStringLiteral("ID_PAYMENT_APPLICATION=") + QString::number(source.PaymentId);
 
+    // Every table goes out whole (or through the export's own filters below), never through
+    // a filter a form left on it; the forms get their filters back afterwards.
+    const UnfilteredTables unfiltered(source.DocumentTables);
     const MainContactAddressType mainContactAddress(source.DocumentTables);
 
     QString out = QStringLiteral("<EXPIMP");

@@ -54,7 +54,8 @@ ExportResult DescribeExport(const ExportSource& source, bool payment);
 QString ExportPdfFileName(const QString& exportFileName);
 
 // Builds the XML data document of the source's document for the monitoring
-// system. Leaves the filters it sets on the tables; the main contact address's TYPE,
+// system. Tables are read unfiltered (or through the export's own filters) and get their
+// filters, ordering and current rows back afterwards; the main contact address's TYPE,
 // changed for the duration of the export, is restored also when the export fails.
 ExportResult BuildExport(const ExportSource& source, const ExportOptions& options);
 

@@ -99,7 +99,7 @@ ComponentRegistry::ComponentRegistry()
         { QStringLiteral("TStaticText"), true, CreateStaticText },
         Control<QPushButton>("TButton"),
         Control<QGroupBox>("TGroupBox"),
-        Control<TNaxRadioGroup>("TRadioGroup"),
+        Control<TRadioGroup>("TRadioGroup"),
         { QStringLiteral("TPageControl"), true, CreatePageControl },
         Control<QWidget>("TTabSheet"),
         { QStringLiteral("TScrollBox"), true, CreateScrollBox },

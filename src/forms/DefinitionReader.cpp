@@ -613,6 +613,12 @@ bool DefinitionReader::ApplySpecial(
         component->setProperty("HelpContext", IntegerOf(value));
         return true;
     }
+    // Kept for the help request: a control may name a keyword of the help file instead.
+    if (lower == QLatin1String("helpkeyword") || lower == QLatin1String("helptype")) {
+        component->setProperty(
+            lower == QLatin1String("helpkeyword") ? "HelpKeyword" : "HelpType", TextOf(value));
+        return true;
+    }
     if (lower == QLatin1String("text")) {
         if (auto* edit = qobject_cast<QLineEdit*>(component)) {
             edit->setText(TextOf(value));

@@ -74,6 +74,7 @@ void TDotarixForm::ConstructPlain()
     if (!stream)
         throw ReaderError::DefinitionNotFound(name);
     ReadDefinition(ObjectStreamReader::ReadObject(stream->data()));
+    SetWindowCode(QString()); // the class name, whatever the definition said
     PrepareLookups();
     AfterDefinition();
 }
@@ -84,7 +85,6 @@ void TDotarixForm::ConstructWithKey(double key, OpenMode mode)
     SetRecordKey(key);
     SetFormMode(mode);
     SetAuxiliaryValue(-1);
-    SetWindowCode(QString()); // the class name, whatever the definition said
     if (mode == OpenMode::Edit || mode == OpenMode::View)
         LoadData();
     if (FormMode() == OpenMode::View)

@@ -154,4 +154,38 @@ void SaveControl(QWidget* control)
     }
 }
 
+void ShowAddressParts(TDotarixForm& form, QWidget* addressControl)
+{
+    auto* source = dynamic_cast<INaxExtendedProperties*>(addressControl);
+    if (!source)
+        return;
+    const QStringList lines = source->GetExtendedProperties();
+    if (ExtendedProperty(lines, QStringLiteral("FIELD_TYPE")) != QLatin1String("ADDRESS"))
+        return;
+    const auto sameRow = [&lines](const QStringList& other) {
+        for (const char* key : { "DATASET", "STATIC_ID_FIELD", "STATIC_ID_VALUE" })
+            if (ExtendedProperty(other, QLatin1String(key))
+                    .compare(ExtendedProperty(lines, QLatin1String(key)), Qt::CaseInsensitive)
+                != 0)
+                return false;
+        return true;
+    };
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        auto* properties = dynamic_cast<INaxExtendedProperties*>(control);
+        auto* value = dynamic_cast<INaxDBValue*>(control);
+        if (control == addressControl || !properties || !value)
+            continue;
+        const QStringList other = properties->GetExtendedProperties();
+        if (!sameRow(other))
+            continue;
+        const QString fieldName = ExtendedProperty(other, QStringLiteral("FIELD"));
+        for (const AddressPart& part : kAddressParts) {
+            if (fieldName.compare(QLatin1String(part.field), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString text = ExtendedProperty(lines, QLatin1String(part.property));
+            value->SetDBValue(part.nullWhenBlank ? TextToValue(text) : QVariant(text));
+        }
+    }
+}
+
 } // namespace dotarix

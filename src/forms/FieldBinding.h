@@ -14,5 +14,9 @@ class TDotarixForm;
 void LoadControl(TDotarixForm& form, QWidget* control);
 // Control -> field. A failure cancels the unposted row and reaches the caller.
 void SaveControl(QWidget* control);
+// The parts an address chooser wrote into an address control (FIELD_TYPE=ADDRESS) are
+// shown at once by the form's other controls of the same row (region, district, post
+// code); the row itself is written by the next SaveData, as for every control.
+void ShowAddressParts(TDotarixForm& form, QWidget* addressControl);
 
 } // namespace dotarix

@@ -39,16 +39,15 @@ TWarningForm::TWarningForm(QWidget* parent)
     connect(detailsButton_, &QPushButton::clicked, this, [this] { SetDetailsShown(!DetailsShown()); });
     // Wide enough for both captions, so the buttons do not move when the details open.
     const QFontMetrics metrics = detailsButton_->fontMetrics();
-    detailsButton_->setMinimumWidth(
-        std::max(metrics.horizontalAdvance(QStringLiteral("Skrýt podrobnosti <<")),
-            metrics.horizontalAdvance(QStringLiteral("Podrobnosti >>")))
+    detailsButton_->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("Detaily <<")),
+                                        metrics.horizontalAdvance(QStringLiteral("Detaily >>")))
         + 24);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(details_, 1);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     SetDetails(QString());
 }
 
@@ -86,8 +85,12 @@ bool TWarningForm::DetailsShown() const
 void TWarningForm::SetDetailsShown(bool shown)
 {
     details_->setVisible(shown);
-    detailsButton_->setText(
-        shown ? QStringLiteral("&Skrýt podrobnosti <<") : QStringLiteral("&Podrobnosti >>"));
+    detailsButton_->setText(shown ? QStringLiteral("&Detaily <<") : QStringLiteral("&Detaily >>"));
+    // Opened, the dialog is 335 pixels high (more only when its text needs it); folded, just
+    // high enough for the text and the buttons.
+    layout()->activate();
+    const int height = shown ? std::max(kExpandedHeight, minimumSizeHint().height()) : sizeHint().height();
+    setFixedHeight(height);
 }
 
 } // namespace dotarix

@@ -23,6 +23,8 @@ public:
     QString Details() const;
     bool DetailsShown() const;
     void SetDetailsShown(bool shown);
+
+    static constexpr int kExpandedHeight = 335;
     QPushButton* DetailsButton() const { return detailsButton_; }
 
 private:

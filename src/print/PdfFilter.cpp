@@ -10,6 +10,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,9 +36,21 @@ QByteArray Ref(int number)
     return Num(number) + " 0 R";
 }
 
-QByteArray Text1250(const QString& text)
+// A string of the document information, delimiters included. Readers take the bytes of
+// these strings as PDFDocEncoding, not as the fonts' Windows-1250, so a text beyond ASCII
+// goes as UTF-16BE behind its byte-order mark, written in hexadecimal so that no byte of
+// it can be read as a line end.
+QByteArray InfoString(const QString& text)
 {
-    return PdfEscape(ToWindows1250(text));
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return '(' + PdfEscape(text.toLatin1()) + ')';
+    QByteArray utf16 = "\xFE\xFF";
+    for (const QChar c : text) {
+        utf16 += char(c.unicode() >> 8);
+        utf16 += char(c.unicode() & 0xFF);
+    }
+    return '<' + utf16.toHex().toUpper() + '>';
 }
 
 QByteArray RawRgb(const QImage& bitmap)
@@ -332,12 +345,12 @@ QByteArray TNaxPDFFilter::InfoBody() const
     const int bias = -TimeZone.standardTimeOffset(created_) / 60;
     const QDateTime local = created_.toTimeZone(TimeZone);
     const QString title = !Title.isEmpty() ? Title : (report_ ? report_->title : QString());
-    QByteArray body = "/Author (" + Text1250(Author)
-        + ")\r\n/CreationDate (D:" + local.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
-        + PdfTimeZone(bias) + ")\r\n/Keywords (" + Text1250(Keywords) + ")\r\n/Creator (" + Text1250(Creator)
-        + ")\r\n/Title (" + Text1250(title) + ")\r\n";
+    QByteArray body = "/Author " + InfoString(Author)
+        + "\r\n/CreationDate (D:" + local.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+        + PdfTimeZone(bias) + ")\r\n/Keywords " + InfoString(Keywords) + "\r\n/Creator " + InfoString(Creator)
+        + "\r\n/Title " + InfoString(title) + "\r\n";
     if (!Subject.isEmpty())
-        body += "/Subject (" + Text1250(Subject) + ")\r\n";
+        body += "/Subject " + InfoString(Subject) + "\r\n";
     body += "/Producer (NaxExportFilters V1.24 for ReportEngine \\(www.dotarix.cz\\))";
     return body;
 }

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,9 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
     view_ = new TReportPageView(report, scroll_);
     scroll_->setWidget(view_);
     layout->addWidget(scroll_, 1);
+    // The fitted width follows the viewport itself: the dialog's own resize comes before its
+    // layout has sized the scroll area, so the first view would fit a viewport not yet laid out.
+    scroll_->viewport()->installEventFilter(this);
 
     connect(first_, &QToolButton::clicked, this, [this] { ShowPage(0); });
     connect(previous_, &QToolButton::clicked, this, [this] { ShowPage(page_ - 1); });
@@ -208,6 +212,20 @@ void TReportPreview::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (zoom_ == 0)
         UpdateView();
+}
+
+bool TReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (zoom_ == 0 && watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        const QSize size = scroll_->viewport()->size();
+        // A scroll bar appearing for the fitted page narrows the viewport again; only a change of
+        // width asks for a new fit.
+        if (size.width() != fittedWidth_) {
+            fittedWidth_ = size.width();
+            UpdateView();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TReportPreview::Print()

@@ -41,6 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateView();
@@ -49,6 +50,7 @@ private:
     int page_ = 0;
     int zoom_ = 0;
     int lastFound_ = -1;
+    int fittedWidth_ = -1;
     TReportPageView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;

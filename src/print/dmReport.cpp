@@ -599,13 +599,15 @@ void TdmReport::CreatePeriodSums()
             disclaimed += Number(periods.FindField(QStringLiteral("PERIOD_DISCLAIMED")));
         });
         // The sums are stored values of the copy, so that templates read them as any field.
+        // Values go back by field name: lookup fields sit among the data fields, so positions
+        // of the old and the new field list do not match.
         FieldDefs defs = description->FieldDefs();
-        QList<QVariantList> rows;
+        QList<QList<std::pair<QString, QVariant>>> rows;
         ForEachRow(*description, [&] {
-            QVariantList values;
+            QList<std::pair<QString, QVariant>> values;
             for (const Field* field : description->Fields())
                 if (field->IsData())
-                    values << field->Value();
+                    values.append({ field->FieldName(), field->Value() });
             rows << values;
         });
         description->Close();
@@ -616,10 +618,19 @@ void TdmReport::CreatePeriodSums()
         description->FieldDefs() = defs;
         description->CreateDataSet();
         for (int i = 0; i < rows.size(); ++i) {
-            QVariantList values = rows[i];
+            QList<std::pair<QString, QVariant>> values = rows[i];
             if (i == 0)
-                values << cost << disclaimed;
-            description->AppendRecord(values);
+                values << std::pair { QStringLiteral("_ETAPY1"), QVariant(cost) }
+                       << std::pair { QStringLiteral("_ETAPY2"), QVariant(disclaimed) };
+            description->Append();
+            try {
+                for (const auto& [name, value] : values)
+                    description->FieldByName(name)->SetValue(value);
+                description->Post();
+            } catch (...) {
+                description->Cancel();
+                throw;
+            }
         }
         description->First();
     });

@@ -82,6 +82,23 @@ PackedEntry ReadPackedEntry(ObjectStreamReader& reader)
     return entry;
 }
 
+PackedEntryView ReadPackedEntryInPlace(ObjectStreamReader& reader)
+{
+    PackedEntryView entry;
+    entry.Name = reader.ReadString();
+    entry.Size = reader.ReadInt64();
+    if (reader.ReadValueTag() != ValueTag::Binary)
+        throw ObjectStreamError::InvalidPropertyValue();
+    const qint64 length = reader.ReadBinaryLength();
+    if (const std::optional<QByteArrayView> inPlace = reader.ReadBytesInPlace(length)) {
+        entry.Packed = *inPlace;
+    } else {
+        entry.Owned = reader.ReadBytes(length);
+        entry.Packed = entry.Owned;
+    }
+    return entry;
+}
+
 void WritePackedEntry(ObjectStreamWriter& writer, const QString& name, const QByteArray& content, int level)
 {
     writer.WriteString(name);

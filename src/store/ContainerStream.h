@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -41,6 +42,16 @@ struct PackedEntry {
 
 // Reads one entry; the packed bytes are not unpacked, so the caller can check the name first.
 PackedEntry ReadPackedEntry(ObjectStreamReader& reader);
+
+// The same entry without copying its packed bytes when the stream is read from memory:
+// Packed then points into that memory and Owned stays empty.
+struct PackedEntryView {
+    QString Name;
+    qint64 Size = 0;
+    QByteArray Owned;
+    QByteArrayView Packed;
+};
+PackedEntryView ReadPackedEntryInPlace(ObjectStreamReader& reader);
 // Writes one entry, packing `content` at the given zlib level.
 void WritePackedEntry(ObjectStreamWriter& writer, const QString& name, const QByteArray& content, int level);
 

@@ -4,6 +4,7 @@
 #include "store/ExtendedFloat.h"
 #include "store/ObjectStreamError.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -174,6 +175,31 @@ QByteArray ObjectStreamReader::ReadBytes(qint64 count)
         done += step;
     }
     return result;
+}
+
+std::optional<QByteArrayView> ObjectStreamReader::ReadBytesInPlace(qint64 count)
+{
+    CheckAvailable(count);
+    if (!device_) {
+        const QByteArrayView view(buffer_.constData() + bufferPos_, count);
+        bufferPos_ += count;
+        consumed_ += count;
+        return view;
+    }
+    const auto* memory = qobject_cast<const QBuffer*>(device_);
+    if (!memory || !memory->isOpen())
+        return std::nullopt;
+    // The read-ahead is dropped: the bytes are taken from the buffer's own memory, and the
+    // device stands right after them.
+    const qint64 at = device_->pos() - (buffer_.size() - bufferPos_);
+    if (at < 0 || at + count > memory->data().size())
+        throw ObjectStreamError::ReadError();
+    buffer_.clear();
+    bufferPos_ = 0;
+    if (!device_->seek(at + count))
+        throw ObjectStreamError::ReadError();
+    consumed_ += count;
+    return QByteArrayView(memory->data().constData() + at, count);
 }
 
 void ObjectStreamReader::ReadSignature()

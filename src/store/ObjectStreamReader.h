@@ -3,8 +3,11 @@
 #include "store/ObjectNode.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtEndian>
+
+#include <optional>
 
 class QIODevice;
 
@@ -70,6 +73,9 @@ public:
 
     quint8 ReadByte();
     QByteArray ReadBytes(qint64 count);
+    // The next count bytes where they already are in memory (a byte array or a QBuffer),
+    // consumed; valid as long as that memory is. Empty for any other device, nothing consumed.
+    std::optional<QByteArrayView> ReadBytesInPlace(qint64 count);
     // Bytes that certainly remain, or -1 when the source cannot tell (a sequential device).
     qint64 BytesAvailable() const;
 

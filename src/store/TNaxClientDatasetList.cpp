@@ -73,7 +73,7 @@ void TNaxClientDatasetList::ReadDatasets(ObjectStreamReader& reader)
         throw ObjectStreamError::InvalidPropertyValue();
     Clear();
     while (!reader.EndOfList()) {
-        const PackedEntry entry = ReadPackedEntry(reader);
+        const PackedEntryView entry = ReadPackedEntryInPlace(reader);
         CheckNewName(entry.Name);
         const QByteArray packet = ZlibDecompress(entry.Packed, entry.Size);
         Dataset* dataset = Add(entry.Name);
@@ -95,6 +95,17 @@ void TNaxClientDatasetList::LoadFromStream(QIODevice* device)
     ReadContainerStream(device, QStringLiteral("Datasets"), info,
         [this](ObjectStreamReader& reader) { ReadDatasets(reader); });
     setObjectName(info.ObjectName);
+}
+
+void TNaxClientDatasetList::TakeFrom(TNaxClientDatasetList& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    entries_ = std::move(other.entries_);
+    other.entries_.clear();
+    highCompression_ = other.highCompression_;
+    setObjectName(other.objectName());
 }
 
 void TNaxClientDatasetList::LoadFromFile(const QString& path)

@@ -40,6 +40,10 @@ public:
     // when the stream has "Datasets"; tables read before a failure stay.
     void LoadFromStream(QIODevice* device);
     void LoadFromFile(const QString& path);
+    // This list's datasets give way to other's, which move over without being copied;
+    // other is left empty. Lets a caller read a stream into a scratch list and replace a
+    // list in use only once the whole stream proved good.
+    void TakeFrom(TNaxClientDatasetList& other);
     void SaveToStream(QIODevice* device, bool highCompression);
 
 private:

@@ -209,3 +209,28 @@ TEST_F(Register, NewAndFromFileCancelledKeepTheRegisterOpen)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(view.shown);
 }
+
+TEST_F(Register, FailedOrDeclinedOpenKeepsTheOpenDocumentsName)
+{
+    prompts.AnswerText(QStringLiteral("Otevřená"));
+    ASSERT_TRUE(life.NewDocument());
+    ASSERT_TRUE(life.SaveDocument(life.CurrentPath(), false));
+    const QString open = life.CurrentPath();
+    // A file the register lists but that cannot be opened: a header without tables.
+    WriteHeader(root + QStringLiteral("Data/OPRLZ-GP/poskozena.dtx"), QStringLiteral("Poškozená"),
+        QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, QDateTime::currentDateTime().addDays(1));
+
+    prompts.Clear();
+    TRequestSelect dialog(life);
+    ASSERT_EQ(dialog.Rows().front().RequestName, QStringLiteral("Poškozená"));
+    // No to copying the file of another code-list version, no to its backup.
+    prompts.AnswerButton(PromptButton::No).AnswerButton(PromptButton::No);
+    dialog.bEditClick();
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Žádost nelze otevřít"));
+    EXPECT_EQ(life.Header().RequestName, QStringLiteral("Otevřená"));
+    EXPECT_EQ(life.CurrentPath(), open);
+
+    // Saved afterwards, the document keeps its name in the file, so the register still lists it.
+    ASSERT_TRUE(life.SaveDocument(life.CurrentPath(), false));
+    EXPECT_EQ(DocumentFile::ReadHeader(open).RequestName, QStringLiteral("Otevřená"));
+}

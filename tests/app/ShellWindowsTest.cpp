@@ -5,22 +5,27 @@
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/ChoiceDialogs.h"
+#include "app/EditorApplication.h"
 #include "app/HelpBundle.h"
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
+#include "controls/ControlSettings.h"
 #include "forms/ScaleFormToScreen.h"
 #include "forms/ControlLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QUrlQuery>
 
 using namespace dotarix;
@@ -175,6 +180,15 @@ TEST(Help, BundleAndViewer)
     EXPECT_FALSE(viewer.ShowTopic(4711));
     EXPECT_EQ(viewer.CurrentTopic(), 1000);
 
+    // Keywords lead to the topic titled with them first, then to one whose text holds them.
+    const struct {
+        const char* keyword;
+        int topic;
+    } keywords[]
+        = { { "projekt", 1020 }, { "odstavec", 1000 }, { "PROJEKTU", 1020 }, { "nikde", 0 }, { " ", 0 } };
+    for (const auto& k : keywords)
+        EXPECT_EQ(bundle.KeywordTopic(QString::fromUtf8(k.keyword)), k.topic) << k.keyword;
+
     const HelpBundle installed
         = HelpBundle::Load(InstallationFolder() + QStringLiteral("/oprlz-jpd3/napoveda.hlp"));
     EXPECT_NE(installed.Topic(HelpBundle::kContentsTopic), nullptr);
@@ -187,11 +201,28 @@ TEST(Settings, DefaultsAndRoundTrip)
     QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
     QCoreApplication::setApplicationName(QStringLiteral("dotarix-settings-test"));
     EXPECT_TRUE(AppSettings::MultiLinePageControl());
-    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0xC1FFFF);
     AppSettings::SetMultiLinePageControl(false);
-    AppSettings::SetRequiredFieldsColor(0x00FFFF);
     EXPECT_FALSE(AppSettings::MultiLinePageControl());
-    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0x00FFFF);
+}
+
+TEST(Settings, StartUpTakesTheRequiredFieldColourAndWritesItWhenMissing)
+{
+    TemporaryHome home;
+    QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("dotarix-colour-test"));
+    const QString key = QStringLiteral("Settings/RequiredFieldsColor");
+    ASSERT_FALSE(QSettings().contains(key));
+    PrepareProcessState();
+    EXPECT_EQ(QSettings().value(key).toInt(), 0xC1FFFF) << "written on the first start";
+    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xFF, 0xC1));
+    EXPECT_EQ(AppState::Instance().CurrentPaymentId, -1);
+
+    QSettings().setValue(key, 0x00EEFF);
+    PrepareProcessState();
+    EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00))
+        << "blue-green-red";
+    ControlSettings::Instance().Reset();
+    AppState::Reset();
 }
 
 TEST(StartUp, WithoutConfigurationsTheMenuStaysDisabled)
@@ -225,4 +256,20 @@ TEST(StartUp, FaultyConfigurationNamesTheFile)
         EXPECT_EQ(error.Message(), QStringLiteral("Chybný ini soubor: ") + ini.fileName());
     }
     EXPECT_FALSE(window.menuBar()->isEnabled());
+}
+
+TEST(StartUp, QtsOwnDialogsSpeakCzech)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(UseCzech(*QCoreApplication::instance())) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QLocale().language(), QLocale::Czech);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1\u00A0234,5"));
+    QDialogButtonBox buttons(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Zrušit"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Ano"));
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
+        QCoreApplication::removeTranslator(translator);
+    QLocale::setDefault(previous);
 }

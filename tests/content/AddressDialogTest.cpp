@@ -200,3 +200,27 @@ TEST_F(AddressChoice, ViewModeShowsOnly)
     EXPECT_FALSE(dialog.TextEdit("eObec")->isEnabled());
     EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("bCancel"))->text(), QStringLiteral("&Zavřít"));
 }
+
+TEST_F(AddressChoice, NamesAreListedInCzechOrderButStatesInTheirOwn)
+{
+    // Stored in code-point order, as the code lists come.
+    AppState::Reset();
+    AddList("KRAJE", "ID_KRAJE", "KOD_NUTS", { { "31", "Jihočeský kraj", "CZ031" } });
+    AddList("NUTS_IV", "ID_NUTS_IV", "KOD_NUTS", { { "313", "Jindřichův Hradec", "CZ0313" } });
+    AddList("ZUJ", "ID_ZUJ", "KOD_NUTS",
+        { { "1", "Chlum", "CZ0313000001" }, { "2", "Hluboká", "CZ0313000002" },
+            { "3", "Lužnice", "CZ0313000003" }, { "4", "Lásenice", "CZ0313000004" },
+            { "5", "Popelín", "CZ0313000005" }, { "6", "Písečné", "CZ0313000006" },
+            { "7", "Číměř", "CZ0313000007" }, { "8", "Cep", "CZ0313000008" } });
+    AddList("STATY", "ID_STATY", "KOD_STATU", { { "4", "Česko", "CZE" }, { "1", "Rakousko", "AUT" } });
+    DocumentCountries() = LookUpCountryIdentifiers(AppState::Instance().StaticDataList());
+
+    TAdresaForm dialog;
+    dialog.Prepare(OpenMode::Edit, &target, true, true);
+    EXPECT_EQ(Items(dialog.Lookup("cbObec")),
+        (QStringList { QString(), QStringLiteral("Cep"), QStringLiteral("Číměř"), QStringLiteral("Hluboká"),
+            QStringLiteral("Chlum"), QStringLiteral("Lásenice"), QStringLiteral("Lužnice"),
+            QStringLiteral("Písečné"), QStringLiteral("Popelín") }));
+    EXPECT_EQ(Items(dialog.Lookup("cbStat")),
+        (QStringList { QStringLiteral("Česko"), QStringLiteral("Rakousko") }));
+}

@@ -339,9 +339,34 @@ TEST_F(FormTest, HelpGoesToTheNearestContextOrTheFormsHandler)
     EXPECT_EQ(requests.last().kind, HelpRequest::Kind::Keyword);
     EXPECT_EQ(requests.last().keyword, QStringLiteral("nazev"));
 
+    // A stated help type offers only its kind of help; the walk goes on up otherwise.
+    const struct {
+        const char* type;
+        HelpRequest::Kind kind;
+        int context;
+    } types[] = {
+        { "htKeyword", HelpRequest::Kind::Keyword, 0 },
+        { "htContext", HelpRequest::Kind::Contents,
+            0 }, // its keyword does not count, nothing above it has help
+    };
+    for (const auto& t : types) {
+        sample.edit->setProperty("HelpType", QLatin1String(t.type));
+        sample.edit->setProperty("HelpContext", 0);
+        sample.form->RequestHelp(sample.edit);
+        EXPECT_EQ(requests.last().kind, t.kind) << t.type;
+        EXPECT_EQ(requests.last().context, t.context) << t.type;
+    }
+    sample.edit->setProperty("HelpType", QStringLiteral("htKeyword"));
+    sample.edit->setProperty("HelpContext", 77);
+    sample.form->RequestHelp(sample.edit);
+    EXPECT_EQ(requests.last().kind, HelpRequest::Kind::Keyword) << "a keyword control ignores its context";
+    sample.edit->setProperty("HelpType", QVariant());
+    sample.edit->setProperty("HelpContext", QVariant());
+    const qsizetype asked = requests.size();
+
     sample.form->OnHelp = [](QWidget*) { return true; };
     sample.form->RequestHelp(sample.edit);
-    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.size(), asked);
 
     sample.form->ShowHelpContents();
     EXPECT_EQ(requests.last().kind, HelpRequest::Kind::Contents);

@@ -1,3 +1,4 @@
+#include "../support/LayoutCheck.h"
 #include "ControlsTestSupport.h"
 #include "controls/Nax2ComboBox.h"
 #include "controls/Nax2DateEdit.h"
@@ -21,8 +22,8 @@
 namespace dotarix::test {
 namespace {
 
-// Lays out one of each control in its normal, required, read-only and disabled state
-// and saves the picture, so the look can be judged by eye.
+// Lays out one of each control in its normal, required, read-only and disabled state,
+// checks that each is shown whole and apart, and saves the picture to be judged by eye.
 class GalleryTest : public ControlsTest { };
 
 enum class Look { Normal, Required, ReadOnly, Disabled };
@@ -195,6 +196,14 @@ TEST_F(GalleryTest, SavesOneOfEachControlInEveryState)
     form->resize(form->sizeHint());
     form->show();
     Flush();
+    // Every control of the gallery is checked as a person would look at it: whole, inside the
+    // form and apart from the others.
+    int shown = 0;
+    for (QObject* child : form->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && widget->objectName().isEmpty())
+            widget->setObjectName(QStringLiteral("gallery%1").arg(++shown));
+    const QStringList problems = LayoutProblems(form);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     const QPixmap picture = form->grab();
     ASSERT_FALSE(picture.isNull());
     const QString buildRoot

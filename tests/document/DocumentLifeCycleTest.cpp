@@ -468,3 +468,59 @@ TEST_F(LifeCycle, BackupThatCannotBeWrittenIsReportedAndTheDocumentStaysOpen)
     EXPECT_EQ(view.lastMode, OpenMode::Edit);
     EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(), QStringLiteral("obsah"));
 }
+
+TEST_F(LifeCycle, DeclinedCopyOfAnOlderVersionLeavesTheOpenDocumentWhole)
+{
+    // Each way the copy can end without a new document: the name prompt cancelled, a taken
+    // name, and a file of another programme.
+    const struct {
+        const char* what;
+        std::optional<QString> name;
+        const char* programme;
+        int extraAnswers; // the message boxes the refusal shows
+    } cases[] = {
+        { "name cancelled", std::nullopt, "OPRLZ-GP", 0 },
+        { "name taken", QStringLiteral("Otevřená"), "OPRLZ-GP", 1 },
+        { "other programme", QStringLiteral("Kopie"), "JPD2", 1 },
+    };
+    const QString older = SavedDocument(QStringLiteral("Starší"), QStringLiteral("cizí data"));
+    const QString open = SavedDocument(QStringLiteral("Otevřená"), QStringLiteral("uložená data"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The older file comes from another code-list version (and maybe another programme).
+        QByteArray bytes = FileBytes(older);
+        DocumentHeader header = DocumentHeader::FromBytes(bytes.left(DocumentHeader::kSize));
+        header.StaticDataUID = QStringLiteral("OPRLZ-GP-1999.1");
+        header.OPName = QLatin1String(c.programme);
+        bytes.replace(0, DocumentHeader::kSize, header.ToBytes());
+        WriteBytes(older, bytes);
+
+        ASSERT_TRUE(life->OpenDocument(open, false));
+        SetDocumentValue(QStringLiteral("PROJECT.NAME_CZ"), QStringLiteral("neuložená změna"));
+        view.SetCommandEnabled(DocumentCommand::Save, true);
+        const DocumentHeader before = life->Header();
+        const int shown = view.shownCount;
+
+        prompts.Clear();
+        prompts.AnswerButton(PromptButton::Yes).AnswerText(c.name);
+        for (int i = 0; i < c.extraAnswers; ++i)
+            prompts.AnswerButton(PromptButton::Ok);
+        EXPECT_FALSE(life->OpenDocument(older, false));
+        EXPECT_EQ(prompts.PendingAnswers(), 0);
+
+        EXPECT_EQ(view.shownCount, shown);
+        EXPECT_TRUE(life->Header() == before);
+        EXPECT_EQ(life->CurrentPath(), open);
+        EXPECT_EQ(life->Mode(), OpenMode::Edit);
+        EXPECT_FALSE(life->ReadOnly());
+        EXPECT_TRUE(view.CommandEnabled(DocumentCommand::Export));
+
+        // Saving now writes the open document onto its own file, never onto the older one.
+        const QByteArray olderBytes = FileBytes(older);
+        ASSERT_TRUE(life->SaveDocument(life->CurrentPath(), false));
+        EXPECT_EQ(FileBytes(older), olderBytes);
+        EXPECT_EQ(DocumentFile::ReadHeader(open).RequestName, QStringLiteral("Otevřená"));
+        EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT.NAME_CZ")).toString(),
+            QStringLiteral("neuložená změna"));
+    }
+}

@@ -129,6 +129,18 @@ TEST(CommandLineVerbs, EncryptAndDecryptRoundTripUnderEveryKey)
             EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err.toStdString();
             EXPECT_EQ(decrypted.out, plain);
         }
+        // Lengths around the cipher block; the empty text under the monitoring key has an
+        // empty cipher value, which is still a complete envelope.
+        for (const int length : { 0, 1, 15, 16, 17 }) {
+            SCOPED_TRACE(std::string(key) + " length " + std::to_string(length));
+            const QByteArray text(length, 'x');
+            const ProcessRun encrypted
+                = Dotarix({ QStringLiteral("encrypt"), QStringLiteral("--key"), QLatin1String(key) }, text);
+            ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err.toStdString();
+            const ProcessRun decrypted = Dotarix({ QStringLiteral("decrypt") }, encrypted.out);
+            EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err.toStdString();
+            EXPECT_EQ(decrypted.out, text);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "document/FinalSave.h"
 #include "exchange/IdentificationHash.h"
 #include "document/Unlock.h"
+#include "document/DocumentFreeSpace.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -194,6 +195,39 @@ TEST_F(FinalSaveFixture, FailedCheckAndCancelledFolderStampNothing)
     EXPECT_EQ(FileBytes(path), before);
 }
 
+TEST_F(FinalSaveFixture, FullVolumeEndsWithAStampedReadOnlyDocumentAndNoExport)
+{
+    // Either volume may be the full one: the document's (checked after the file was written)
+    // or the export folder's. In both the document on disk is finally saved, so the form
+    // must show it read-only, never editable in state 1.
+    const struct {
+        const char* what;
+        bool documentVolumeFull;
+    } cases[] = { { "document volume", true }, { "export volume", false } };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path
+            = SavedDocument(QStringLiteral("Plny disk %1").arg(++n), QStringLiteral("Projekt"));
+        const QString full = c.documentVolumeFull ? path : exportDir.path();
+        SetFreeSpaceProbe([&](const QString& probed) {
+            return probed.startsWith(full) ? VolumeSpace { 1024, QStringLiteral("/plny") } : VolumeSpace {};
+        });
+        const auto restore = qScopeGuard([] { SetFreeSpaceProbe({}); });
+        const FinalSaveResult result = RunFinalSave(exportDir.path());
+
+        EXPECT_EQ(result.Outcome, FinalSaveOutcome::NoSpace);
+        EXPECT_TRUE(result.Finalised);
+        EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Na zvoleném disku není dostatek místa"));
+        EXPECT_EQ(life->Header().State, DocumentState::FinallySaved);
+        EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::FinallySaved);
+        EXPECT_EQ(life->Mode(), OpenMode::View);
+        EXPECT_EQ(view.lastMode, OpenMode::View);
+        EXPECT_TRUE(FilesIn(exportDir.path()).isEmpty());
+        prompts.Clear();
+    }
+}
+
 TEST_F(FinalSaveFixture, FailedExportWriteLeavesNothingHalfWrittenAndTheDocumentUnstamped)
 {
     const bool root = geteuid() == 0;
@@ -258,6 +292,8 @@ TEST_F(FinalSaveFixture, FailedDocumentSaveExportsNothingAndUndoesTheStamp)
 {
     const QString path = SavedDocument(QStringLiteral("Neulozena"), QStringLiteral("Projekt"));
     const QByteArray before = FileBytes(path);
+    view.commands[DocumentCommand::Check] = true;
+    const QMap<DocumentCommand, bool> commandsBefore = view.commands;
     view.failSaveData = true;
     prompts.AnswerText(exportDir.path()).AnswerButton(PromptButton::Ok);
     DocumentFinalSave finalSave(*life, view);
@@ -271,6 +307,11 @@ TEST_F(FinalSaveFixture, FailedDocumentSaveExportsNothingAndUndoesTheStamp)
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PROJECT.UID")).isNull());
     EXPECT_FALSE(LogOperations().contains(QStringLiteral("Finalize")));
     EXPECT_EQ(FileBytes(path), before);
+    // Nothing offered or shown fits a finally saved document any more.
+    for (const DocumentCommand command :
+        { DocumentCommand::Check, DocumentCommand::Unlock, DocumentCommand::Payments })
+        EXPECT_EQ(view.commands.value(command), commandsBefore.value(command)) << int(command);
+    EXPECT_EQ(view.status.value(1), QStringLiteral("Stav žádosti: Rozpracovaná"));
 }
 
 TEST_F(FinalSaveFixture, UnlockClearsTheIdentityAndEveryPaymentHash)

@@ -4,10 +4,14 @@
 
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
+#include "support/FileBytes.h"
+#include "engines/dataset/Dataset.h"
+#include "store/DocumentFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -191,4 +195,86 @@ TEST_F(CommandLine, FilesThatAreNotDocumentsFailWithOneCzechLine)
     const ProcessRun absent = Dotarix({ QStringLiteral("info"), dir.filePath(QStringLiteral("neni.dtx")) });
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_TRUE(absent.err.contains(QStringLiteral("nelze otevřít")));
+}
+
+TEST_F(CommandLine, NewMakesTheDocumentTheWindowMakes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nova.dtx"));
+    const ProcessRun made = Dotarix({ QStringLiteral("new"), QStringLiteral("--programme"),
+        QStringLiteral("SROP"), QStringLiteral("--schema"), QStringLiteral("2"),
+        QStringLiteral("Nová z příkazové řádky"), path });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, path + u'\n');
+
+    // The same request made through the life cycle the window uses, grant schema 2 chosen.
+    UseProgramme(QStringLiteral("srop/SROP.opini"));
+    ScriptedPrompts prompts;
+    ScopedPrompts scoped(prompts);
+    FakeDocumentView view;
+    view.schemaChoice = 1;
+    DocumentLifeCycle life(view, InstallationFolder());
+    prompts.AnswerText(QStringLiteral("Okno"));
+    ASSERT_TRUE(life.NewDocument());
+
+    TNaxClientDatasetList tables;
+    TNaxClientDatasetList codeLists;
+    const DocumentHeader header = DocumentFile::Load(path, tables, codeLists);
+    EXPECT_EQ(header.RequestName, QStringLiteral("Nová z příkazové řádky"));
+    EXPECT_EQ(header.OPName, QStringLiteral("SROP"));
+    EXPECT_EQ(header.State, DocumentState::InProgress);
+    EXPECT_EQ(header.KeyName, life.Header().KeyName);
+    EXPECT_EQ(header.KeyName, QStringLiteral("DotarixOUT"));
+    EXPECT_EQ(header.StaticDataUID, life.Header().StaticDataUID);
+    const TNaxClientDatasetList& window = AppState::Instance().DocumentDataList();
+    ASSERT_EQ(tables.Count(), window.Count());
+    for (int i = 0; i < tables.Count(); ++i) {
+        SCOPED_TRACE(tables.Names(i).toStdString());
+        Dataset* mine = tables.Items(i);
+        Dataset* theirs = window.Find(tables.Names(i));
+        ASSERT_NE(theirs, nullptr);
+        mine->SetFiltered(false);
+        theirs->SetFiltered(false);
+        EXPECT_EQ(mine->RecordCount(), theirs->RecordCount());
+    }
+    EXPECT_GT(tables.Find(QStringLiteral("PROJECT_COSTS"))->RecordCount(), 0);
+    ASSERT_EQ(codeLists.Count(), AppState::Instance().StaticDataList().Count())
+        << "the code lists of the chosen grant schema";
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("_BACKUP")));
+    AppState::Reset();
+}
+
+TEST_F(CommandLine, NewRefusesWithOneCzechLine)
+{
+    QTemporaryDir dir;
+    const QString taken = dir.filePath(QStringLiteral("obsazeny.dtx"));
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    const QString free = dir.filePath(QStringLiteral("volny.dtx"));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* errContains;
+    } cases[] = {
+        { { "new", "--programme", "OPRLZ-GP", "Jméno", taken }, 1, "již existuje" },
+        { { "new", "--programme", "NEZNAMY", "Jméno", free }, 1, "Program NEZNAMY v instalaci není." },
+        { { "new", "--programme", "SROP", "Jméno", free }, 1, "zvolte jedno parametrem --schema" },
+        { { "new", "--programme", "SROP", "--schema", "3", "Jméno", free }, 1, "nemá grantové schéma 3" },
+        { { "new", "--programme", "OPRLZ-GP", "--schema", "1", "Jméno", free }, 1, "nemá grantová schémata" },
+        { { "new", "--programme", "OPRLZ-GP", "", free }, 1, "" },
+        { { "new", "Jméno", free }, 2, "Použití" },
+        { { "new", "--programme", "OPRLZ-GP", "Jméno" }, 2, "Použití" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ProcessRun run = Dotarix(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.errContains))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(free));
+    EXPECT_EQ(FileBytes(taken), QByteArray("x"));
 }

@@ -1,19 +1,27 @@
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
+#include "../support/LayoutCheck.h"
 
 #include "content/AddressDialog.h"
 #include "app/AppSettings.h"
+#include "content/MainForm.h"
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxContracts.h"
+#include "controls/NaxHelp.h"
 #include "engines/dataset/Dataset.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentCountries.h"
 #include "store/DocumentFile.h"
 #include "document/DocumentNaming.h"
+#include "engines/dataset/Field.h"
+#include "document/DocumentLifeCycle.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocumentKeys.h"
+#include "store/TNaxClientDatasetList.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +35,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -60,6 +70,49 @@ void CloseNextModal(QString& title)
         }
     });
     timer->start(10);
+}
+
+// The records of a decrypted export per table: for each, its elements by name.
+QMap<QString, QList<QMap<QString, QString>>> ExportRecords(const QString& xml)
+{
+    QMap<QString, QList<QMap<QString, QString>>> records;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    QString table;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 3) {
+                table = reader.name().toString();
+                records[table].append(QMap<QString, QString>());
+            } else if (depth == 4) {
+                records[table].last().insert(reader.name().toString(), reader.readElementText());
+                --depth;
+            }
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return records;
+}
+
+// Whether a row carries anything the export writes: a value outside the key fields the
+// export leaves out and the values kept only for the forms.
+bool RowHasExportableValue(const Dataset& table)
+{
+    for (const Field* field : table.Fields()) {
+        const QString name = field->FieldName().toUpper();
+        if (field->IsNull() || name == u"UID" || name == u"ID_PROJECT" || name == u"ID_PROJECT_FOI"
+            || (name.contains(QLatin1String("TEMP_")) && name != u"TEMP_PETITION"
+                && name != u"TEMP_REALIZATION_LOCATION"))
+            continue;
+        if (field->AsString().trimmed().isEmpty() && field->DataType() == FieldType::String)
+            continue;
+        return true;
+    }
+    return false;
 }
 
 class MainWindowFlow : public ::testing::Test {
@@ -260,6 +313,10 @@ TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
     Edit("eADDRESS_APL")->parentWidget()->findChild<QPushButton*>(QStringLiteral("bAddress_APL"))->click();
     ASSERT_TRUE(dialogSeen);
     EXPECT_EQ(seat->text(), QStringLiteral("České Budějovice"));
+    // The page shows the whole choice at once, not only after a save and reload.
+    EXPECT_EQ(Edit("APL_KRAJ")->text(), QStringLiteral("Jihočeský kraj"));
+    EXPECT_EQ(Edit("APL_OKRES")->text(), QStringLiteral("České Budějovice"));
+    EXPECT_EQ(Edit("APL_PSC")->text(), QStringLiteral("37001"));
     const struct {
         const char* property;
         QString value;
@@ -469,11 +526,17 @@ TEST_F(MainWindowFlow, SettingsAndTabHelp)
     EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1020);
     window->Action(QStringLiteral("aHelp"))->trigger();
     EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1000);
+    HelpRequest keyword;
+    keyword.kind = HelpRequest::Kind::Keyword;
+    keyword.keyword = QStringLiteral("Žadatel");
+    EXPECT_TRUE(TNaxHelp::Handle(keyword));
+    EXPECT_EQ(window->HelpViewer()->CurrentTopic(), 1030) << "keyword help finds its topic in the help file";
 
     prompts.AnswerColor(0xFFEE00);
     window->Action(QStringLiteral("aRFColor"))->trigger();
     EXPECT_EQ(prompts.LastCall().kind, PromptKind::ChooseColor);
-    EXPECT_EQ(AppSettings::RequiredFieldsColor(), 0x00EEFF) << "stored blue-green-red";
+    EXPECT_EQ(QSettings().value(QStringLiteral("Settings/RequiredFieldsColor")).toInt(), 0x00EEFF)
+        << "stored blue-green-red";
     EXPECT_EQ(ControlSettings::Instance().RequiredFieldsColor(), QColor(0xFF, 0xEE, 0x00));
 
     SelectPage("PROGRAM_");
@@ -564,6 +627,16 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     CreateAndFill(QStringLiteral("K odevzdání"), QStringLiteral("Projekt k odevzdání"));
     SelectPage("APPLICANT");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+    Type("APL_STREET", QStringLiteral("Návesní 1"));
+    // The main contact person lives at an address of their own, beside the applicant's seat.
+    AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), 2, 0);
+    SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
+    SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("K"));
+    SetDocumentValue(QStringLiteral("ADDRESS.STREET"), QStringLiteral("Kontaktní 5"));
+    AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
+    SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 2);
+    SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
+    SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
 
@@ -574,7 +647,54 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     EXPECT_EQ(prompts.PendingAnswers(), 0);
     EXPECT_TRUE(prompts.LastCall().text.startsWith(QStringLiteral("Exportní soubor")));
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::FinallySaved);
-    EXPECT_FALSE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    const QStringList exported = QDir(target.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files);
+    ASSERT_EQ(exported.size(), 1);
+    // The filters the rebuilt form put on its tables (ADDRESS narrowed to the seat row) must
+    // not narrow the export: every table goes out with all its rows.
+    EXPECT_TRUE(DocumentTable(QStringLiteral("ADDRESS")).Filtered());
+    TEncryptDocumentDotarixSorel cipher;
+    const ExchangeKey key = ExchangeKeyForHeader(window->LifeCycle().Header().KeyName);
+    cipher.AddKey(key.Name, key.Passphrase);
+    const auto records
+        = ExportRecords(cipher.DecryptEnvelope(FileBytes(target.path() + u'/' + exported.front())));
+    TNaxClientDatasetList tables;
+    TNaxClientDatasetList codeLists;
+    DocumentFile::Load(path, tables, codeLists);
+    int compared = 0;
+    for (int i = 0; i < tables.Count(); ++i) {
+        const QString name = tables.Names(i).toUpper();
+        Dataset& table = *tables.Items(i);
+        if (!table.Active() || name == u"PAYMENT_APPLICATION" || name == u"PARTNER_COSTS")
+            continue;
+        if (name == u"APPENDIX")
+            ApplyFilter(table,
+                QStringLiteral("(ID_PAYMENT_APPLICATION IS NULL) AND ((ID_DEF_APPENDIX IS NULL) OR "
+                               "(TEMP_VALIDITY = TRUE))"));
+        else if (QStringList { "INDICATOR_VALUE", "PERIOD_ACCEPTABLE_COSTS", "PRJ_DSC_ACTIVITIES",
+                     "PRJ_DSC_GOAL_GROUPS", "ACTIVITY_AIM" }
+                     .contains(name))
+            ApplyFilter(table, QStringLiteral("TEMP_VALIDITY = TRUE"));
+        QList<QMap<QString, QString>> expected;
+        for (table.First(); !table.Eof(); table.Next())
+            if (RowHasExportableValue(table))
+                expected.append(QMap<QString, QString>());
+        QList<QMap<QString, QString>> rows = records.value(name);
+        // The print of the application travels as an attachment of its own.
+        rows.removeIf([](const QMap<QString, QString>& row) { return row.value("ID_APPENDIX") == "0"; });
+        EXPECT_EQ(rows.size(), expected.size()) << name.toStdString();
+        compared += int(expected.size());
+    }
+    EXPECT_GT(compared, 0);
+    const QList<QMap<QString, QString>> addresses = records.value(QStringLiteral("ADDRESS"));
+    ASSERT_EQ(addresses.size(), 2);
+    QStringList streetsAndTypes;
+    for (const auto& address : addresses)
+        streetsAndTypes << address.value(QStringLiteral("STREET")) + u'/'
+                + address.value(QStringLiteral("TYPE"));
+    streetsAndTypes.sort();
+    // The main contact's address goes out as "A".
+    EXPECT_EQ(
+        streetsAndTypes, (QStringList { QStringLiteral("Kontaktní 5/A"), QStringLiteral("Návesní 1/A") }));
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(window->ClientPanel()->isEnabled());
     EXPECT_EQ(window->LifeCycle().Mode(), OpenMode::View);
@@ -586,4 +706,46 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     EXPECT_EQ(prompts.PendingAnswers(), 0);
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::InProgress);
     EXPECT_NE(window->LifeCycle().Mode(), OpenMode::View);
+}
+
+TEST(EveryProgramme, FormsShowEveryControlWholeAndApart)
+{
+    TemporaryHome home;
+    ScriptedPrompts prompts;
+    ScopedPrompts scoped(prompts);
+    QStringList problems;
+    for (const QString& entry : FindProgrammeConfigurations(InstallationFolder())) {
+        const QString code = entry.section(u'=', 0, 0);
+        SCOPED_TRACE(code.toStdString());
+        AppState::Reset();
+        AppState::Instance().VersionText = QStringLiteral("9.9.9");
+        AppState::Instance().Configuration()
+            = LoadProgrammeConfiguration(entry.section(u'=', 1), [](const QString& windowDefs) {
+                  AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs);
+              });
+        FakeDocumentView view;
+        DocumentLifeCycle life(view, InstallationFolder());
+        prompts.Clear();
+        prompts.AnswerText(QStringLiteral("Rozvržení ") + code);
+        ASSERT_TRUE(life.NewDocument());
+        std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::New));
+        form->resize(1000, 640);
+        form->show();
+        QTabWidget* pages = form->PageControl();
+        ASSERT_NE(pages, nullptr);
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isTabVisible(page))
+                continue;
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (const QString& problem : LayoutProblems(form.get()))
+                problems << code + QStringLiteral(" / ") + pages->widget(page)->objectName()
+                        + QStringLiteral(": ") + problem;
+        }
+        QDir(home.Path()).removeRecursively();
+    }
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
+                                    << problems.join(u'\n').toStdString();
+    AppState::Reset();
 }

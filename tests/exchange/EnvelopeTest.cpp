@@ -116,6 +116,28 @@ TEST(Envelope, RoundTripBothClasses)
     EXPECT_EQ(monitoring.DecryptEnvelope(device), text);
 }
 
+TEST(Envelope, EveryKeyReadsBackTextsAroundTheBlockSize)
+{
+    TEncryptDocumentDotarixSorel cipher;
+    cipher.AddKey(QStringLiteral("Dotarix05"), QStringLiteral("Dotarix/KALU 1998"));
+    cipher.AddKey(QStringLiteral("DotarixOUT"), QStringLiteral("Dotarix_OUT KpRtNsWq"));
+    for (const char* key : { "Dotarix", "Dotarix05", "DotarixOUT" }) {
+        for (const int length : { 0, 1, 15, 16, 17 }) {
+            SCOPED_TRACE(std::string(key) + " length " + std::to_string(length));
+            const QString text(length, u'x');
+            const QByteArray envelope = cipher.EncryptToEnvelope(QLatin1String(key), text);
+            EXPECT_EQ(cipher.DecryptEnvelope(envelope), text);
+            QBuffer device;
+            device.setData(envelope);
+            device.open(QIODevice::ReadOnly);
+            EXPECT_EQ(cipher.DecryptEnvelope(device), text);
+        }
+    }
+    // Under the standard cipher an empty value can never be a whole encryption.
+    EXPECT_THROW(
+        TEncryptDocument().DecryptEnvelope(WriteEnvelope(QStringLiteral("Dotarix05"), QByteArray())), Error);
+}
+
 TEST(Envelope, ReadsWhatOtherWritersProduce)
 {
     TEncryptDocument encryptor;

@@ -572,3 +572,57 @@ TEST_F(ExportDocument, MainContactTypeRestoredWhenExportFails)
     ASSERT_TRUE(address->Locate(QStringLiteral("ID_ADDRESS"), 2));
     EXPECT_EQ(address->FieldByName(QStringLiteral("TYPE"))->AsString(), QStringLiteral("J"));
 }
+
+TEST_F(ExportDocument, FiltersTheFormsLeftOnDoNotNarrowTheExportAndAreRestored)
+{
+    BuildApplication();
+    // What the application form leaves behind: ADDRESS and PERSONS narrowed to the applicant's
+    // rows, an indicator filter and an ordering of its own.
+    const struct {
+        const char* table;
+        const char* filter;
+        const char* order;
+        int currentKey;
+    } forms[] = {
+        { "ADDRESS", "ID_ADDRESS=1", "", 1 },
+        { "PERSONS", "ID_PERSON=1", "", 1 },
+        { "INDICATOR_VALUE", "ID_INDICATOR=12", "", 2 },
+        { "PROJECT_COSTS", "", "NAZEV", 5 },
+    };
+    for (const auto& f : forms) {
+        Dataset& table = *document().Find(QLatin1String(f.table));
+        if (*f.filter) {
+            table.SetFilter(QLatin1String(f.filter));
+            table.SetFiltered(true);
+        }
+        table.SetIndexFieldNames(QLatin1String(f.order));
+        table.First();
+    }
+    document().Find(QStringLiteral("PROJECT_COSTS"))->Next();
+
+    const ParsedExport parsed = Parse(BuildExport(OpenDocumentExportSource(), Options()).Text);
+    const QList<ExportedRecord> addresses = parsed.Of(QStringLiteral("ADDRESS"));
+    ASSERT_EQ(addresses.size(), 2);
+    EXPECT_EQ(addresses[1].Value(QStringLiteral("ID_ADDRESS")), QStringLiteral("2"));
+    EXPECT_EQ(addresses[1].Value(QStringLiteral("TYPE")), QStringLiteral("A"))
+        << "the main contact's address";
+    EXPECT_EQ(parsed.Of(QStringLiteral("PERSONS")).size(), 2);
+    ASSERT_EQ(parsed.Of(QStringLiteral("INDICATOR_VALUE")).size(), 1)
+        << "valid rows, whatever the form showed";
+    EXPECT_EQ(parsed.Of(QStringLiteral("INDICATOR_VALUE"))[0].Value(QStringLiteral("ID_INDICATOR")),
+        QStringLiteral("11"));
+    EXPECT_EQ(parsed.Of(QStringLiteral("PROJECT_COSTS")).size(), 3);
+
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.table);
+        const Dataset& table = *document().Find(QLatin1String(f.table));
+        EXPECT_EQ(table.Filter(), QLatin1String(f.filter));
+        EXPECT_EQ(table.Filtered(), *f.filter != 0);
+        EXPECT_EQ(table.IndexFieldNames(), QLatin1String(f.order));
+        EXPECT_EQ(table.Fields().front()->Value().toInt(), f.currentKey);
+    }
+    Dataset& address = *document().Find(QStringLiteral("ADDRESS"));
+    address.SetFiltered(false);
+    ASSERT_TRUE(address.Locate(QStringLiteral("ID_ADDRESS"), 2));
+    EXPECT_EQ(address.FieldByName(QStringLiteral("TYPE"))->AsString(), QStringLiteral("J"));
+}

@@ -92,11 +92,17 @@ TEST(WarningFormTest, DetailsFoldAwayAndDropTheLeadingLineBreak)
     EXPECT_FALSE(dialog.DetailsShown());
     EXPECT_FALSE(dialog.DetailsButton()->isHidden());
     EXPECT_TRUE(dialog.Details().startsWith(QStringLiteral("Field")));
+    EXPECT_EQ(dialog.DetailsButton()->text(), QStringLiteral("&Detaily >>"));
     dialog.show();
+    const int folded = dialog.height();
     dialog.DetailsButton()->click();
     EXPECT_TRUE(dialog.DetailsShown());
-    dialog.adjustSize();
+    EXPECT_EQ(dialog.DetailsButton()->text(), QStringLiteral("&Detaily <<"));
+    EXPECT_EQ(dialog.height(), 335);
     EXPECT_TRUE(dialog.grab().save(QDir::temp().filePath(QStringLiteral("forms-warning.png"))));
+    dialog.DetailsButton()->click();
+    EXPECT_EQ(dialog.DetailsButton()->text(), QStringLiteral("&Detaily >>"));
+    EXPECT_EQ(dialog.height(), folded);
     dialog.SetDetails(QString());
     EXPECT_TRUE(dialog.DetailsButton()->isHidden());
     EXPECT_FALSE(dialog.DetailsShown());

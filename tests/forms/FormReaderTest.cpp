@@ -5,6 +5,7 @@
 #include "controls/NaxMemo.h"
 #include "controls/NaxNumEdit.h"
 #include "controls/NaxRadioGroup.h"
+#include "controls/RadioGroup.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/ComponentRegistry.h"
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 
 namespace dotarix {
@@ -132,6 +135,28 @@ TEST_F(FormReaderTest, ConstructorsSetKeyModeAuxiliaryValueAndCode)
     std::unique_ptr<TTestForm> plain(TDotarixForm::Create<TTestForm>(nullptr));
     EXPECT_EQ(plain->FormMode(), OpenMode::None);
     EXPECT_EQ(plain->AuxiliaryValue(), -1);
+    EXPECT_EQ(plain->WindowCode(), QStringLiteral("TTestForm")) << "whatever the definition said";
+    EXPECT_EQ(plain->teNAZEV->property("HelpKeyword").toString(), QStringLiteral("Název projektu"));
+
+    // TRadioGroup is the toolkit's plain group: the same buttons, no document value.
+    auto* radio = plain->Component<TRadioGroup>(QStringLiteral("rgPlain"));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(qobject_cast<TNaxRadioGroup*>(radio), nullptr);
+    EXPECT_EQ(dynamic_cast<INaxDBValue*>(radio), nullptr);
+    EXPECT_EQ(radio->Items().size(), 2);
+    EXPECT_EQ(radio->ItemIndex(), 1);
+    EXPECT_TRUE(radio->Button(1)->isChecked());
+    EXPECT_EQ(plain->teNAZEV->property("HelpType").toString(), QStringLiteral("htKeyword"));
+
+    // The grid's options of the definition take effect: titles, lines and several rows
+    // selectable, but no indicator column.
+    auto* grid = plain->Component<TNaxDBGrid>(QStringLiteral("tdbgPersons"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->MultiSelect());
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(grid->horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid->verticalHeader()->isHidden());
+    EXPECT_TRUE(grid->showGrid());
     std::unique_ptr<TTestForm> aux(TDotarixForm::Create<TTestForm>(nullptr, 5, OpenMode::New, 7));
     EXPECT_EQ(aux->RecordKey(), 5);
     EXPECT_EQ(aux->AuxiliaryValue(), 7);

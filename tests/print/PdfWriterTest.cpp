@@ -6,6 +6,10 @@
 #include "print/TextMeasurer.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,48 @@ TEST(PdfWriter, CreationDateUsesTheStandardOffset)
         EXPECT_TRUE(pdf.contains(QByteArray("/CreationDate ") + c.expected)) << c.zone;
         EXPECT_EQ(XrefProblems(pdf), QString()) << c.zone;
     }
+}
+
+TEST(PdfWriter, InformationStringsBeyondAsciiAreUtf16WithByteOrderMark)
+{
+    const struct {
+        const char* key;
+        QString text;
+        QByteArray expected;
+    } cases[] = {
+        { "/Title ", QStringLiteral("Žádost podle projektu č.1"),
+            "<FEFF017D00E10064006F0073007400200070006F0064006C0065002000700072006F006A0065006B007400750020010"
+            "D002E0031>" },
+        { "/Author ", QStringLiteral("Obec Lhota (okres)"), "(Obec Lhota \\(okres\\))" },
+        { "/Subject ", QStringLiteral("č"), "<FEFF010D>" },
+    };
+    TPreparedReport report;
+    report.AddPage();
+    TNaxPDFFilter filter;
+    ConfigureFilter(filter);
+    filter.Title = cases[0].text;
+    filter.Author = cases[1].text;
+    filter.Subject = cases[2].text;
+    const QByteArray pdf = WritePdf(report, filter);
+    for (const auto& c : cases)
+        EXPECT_TRUE(pdf.contains(c.key + c.expected)) << c.key;
+    EXPECT_EQ(XrefProblems(pdf), QString());
+
+    // What a reader shows as the document's title.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("info.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess info;
+    info.start(
+        QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName() });
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString output = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("Žádost podle projektu č.1"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Obec Lhota (okres)"))) << output.toStdString();
 }
 
 TEST(PdfWriter, FramesAndFills)

@@ -13,12 +13,14 @@
 #include "print/TReport.h"
 #include "document/AppState.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -101,13 +103,15 @@ void FillDocument()
         goals << QStringLiteral("%1. Cílem je obnova veřejného prostranství, zeleně a dlažby na návsi obce.")
                      .arg(i);
     AddTable(QStringLiteral("PROJECT_DESCRIPTION"),
-        { "ID_PROJECT_DESCRIPTION:i", "ID_PROJECT:i", "DSC_GOALS:m", "ELS_NO_IMPACT:s", "ELS_NATURA2000:s" },
-        { { 1, 1, goals.join(QLatin1Char('\n')), "A", "N" } });
+        { "ID_PROJECT_DESCRIPTION:i", "ID_PROJECT:i", "DSC_GOALS:m", "ELS_NO_IMPACT:s", "ELS_NATURA2000:s",
+            "LEG_PUBLIC:i" },
+        { { 1, 1, goals.join(QLatin1Char('\n')), "A", "N", 2 } });
     AddTable(QStringLiteral("PERIOD"),
         { "ID_PERIOD:i", "PERIOD_NUMBER:i", "PERIOD_NAME:s", "PERIOD_START:d", "PERIOD_END:d",
-            "PERIOD_COST:f" },
-        { { 1, 1, "Příprava a projektová dokumentace", QDate(2024, 3, 1), QDate(2024, 8, 31), 25000.0 },
-            { 2, 2, "Stavební práce", QDate(2024, 9, 1), QDate(2025, 6, 30), 148450.0 } });
+            "PERIOD_COST:f", "PERIOD_DISCLAIMED:f" },
+        { { 1, 1, "Příprava a projektová dokumentace", QDate(2024, 3, 1), QDate(2024, 8, 31), 25000.0,
+              500.0 },
+            { 2, 2, "Stavební práce", QDate(2024, 9, 1), QDate(2025, 6, 30), 148450.0, 1250.5 } });
     AddTable(QStringLiteral("APPENDIX"),
         { "ID_APPENDIX:i", "ID_DEF_APPENDIX:i", "ID_PAYMENT_APPLICATION:f", "ORDER:i", "NAME:s", "PAGES:i",
             "TEMP_VALIDITY:b" },
@@ -394,6 +398,25 @@ TEST(ReportTemplates, EveryShippedTemplateReads)
     }
 }
 
+TEST_F(ReportRunner, PreviewFirstShowsThePageAtTheWindowsWidth)
+{
+    TReport report;
+    Configure(report);
+    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.PrepareReport();
+    TReportPreview preview(report);
+    preview.show();
+    QCoreApplication::processEvents();
+    const QScrollArea* scroll = preview.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int available = scroll->viewport()->width();
+    ASSERT_GT(available, 400);
+    // Fitted to the width, the page fills the viewport but for its margin, untouched by the user.
+    EXPECT_GT(scroll->widget()->width(), available - 60)
+        << "page " << scroll->widget()->width() << " in a viewport of " << available;
+    EXPECT_LE(scroll->widget()->width(), available);
+}
+
 TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
 {
     TReport report;
@@ -552,6 +575,28 @@ TEST_F(ReportRunner, ComputedDatasets)
         EXPECT_EQ(FirstValue(QLatin1String(e.dataset), QLatin1String(e.field)), e.value)
             << e.dataset << "." << e.field;
     EXPECT_EQ(ModuleDataset(QStringLiteral("dsINDICATOR_VALUE"))->RecordCount(), 1);
+}
+
+TEST_F(ReportRunner, PeriodSumsBesideLookupFieldsOfTheProjectDescription)
+{
+    // A code list behind one of the description's lookups puts lookup fields among its data fields.
+    AddTable(QStringLiteral("POPISEK"), { "ID_POPISEK:i", "POPIS_C:s" },
+        { { 1, "Ne" }, { 2, "Obec a kraj" } }, AppState::Instance().StaticDataList());
+    TReport report;
+    report.Create({}, true, -1);
+    const struct {
+        const char* field;
+        QVariant value;
+    } cases[] = {
+        { "_ETAPY1", 173450.0 },
+        { "_ETAPY2", 1750.5 },
+        { "txtLEG_PUBLIC", QStringLiteral("Obec a kraj") },
+        { "ELS_NATURA2000", QStringLiteral("N") },
+        { "LEG_PUBLIC", 2 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstValue(QStringLiteral("dsPROJECT_DESCRIPTION"), QLatin1String(c.field)), c.value)
+            << c.field;
 }
 
 TEST(ReportDatasets, DetailDatasetsFollowTheRowBeingPrinted)

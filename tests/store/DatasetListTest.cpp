@@ -314,3 +314,34 @@ TEST(TNaxClientDatasetList, HourglassIsRestoredWhenLoadingFails)
     EXPECT_GE(shown, 2);
     EXPECT_EQ(restored, shown);
 }
+
+TEST(TNaxClientDatasetList, ContainersReadFromMemoryFollowEachOtherAndMoveOverWhole)
+{
+    TNaxClientDatasetList tables;
+    FillToPacketSize(*tables.Add(QStringLiteral("PROJECT")), 9000); // beyond the read-ahead buffer
+    TNaxClientDatasetList codeLists;
+    FillToPacketSize(*codeLists.Add(QStringLiteral("OPATRENI")), 150);
+    const QByteArray bytes = Save(tables, false) + Save(codeLists, false);
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TNaxClientDatasetList tablesBack;
+    TNaxClientDatasetList codeListsBack;
+    tablesBack.LoadFromStream(&buffer);
+    codeListsBack.LoadFromStream(&buffer);
+    EXPECT_TRUE(buffer.atEnd());
+    ASSERT_EQ(codeListsBack.Count(), 1);
+    EXPECT_EQ(tablesBack.Items(0)->SaveToPacket(), tables.Items(0)->SaveToPacket());
+    EXPECT_EQ(codeListsBack.Items(0)->SaveToPacket(), codeLists.Items(0)->SaveToPacket());
+
+    // The tables in use give way to the ones read, which move over as they are.
+    TNaxClientDatasetList inUse;
+    inUse.Add(QStringLiteral("STARA"));
+    const Dataset* read = tablesBack.Items(0);
+    inUse.TakeFrom(tablesBack);
+    ASSERT_EQ(inUse.Count(), 1);
+    EXPECT_EQ(inUse.Items(0), read);
+    EXPECT_EQ(inUse.Find(QStringLiteral("stara")), nullptr);
+    EXPECT_EQ(tablesBack.Count(), 0);
+}

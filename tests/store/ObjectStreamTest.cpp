@@ -364,3 +364,48 @@ TEST(ObjectStream, SequentialDeviceFedInTinyChunks)
     ObjectStreamReader lyingReader(&lying);
     EXPECT_THROW(lyingReader.ReadValue(), ObjectStreamError);
 }
+
+TEST(ObjectStreamReader, BytesInPlaceComeFromTheMemoryTheStreamIsReadFrom)
+{
+    // A byte, 20,000 bytes to take in place (beyond the read-ahead), then one more byte.
+    QByteArray data(20002, 'x');
+    data[0] = 'A';
+    data[20001] = 'Z';
+
+    {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        ObjectStreamReader reader(&buffer);
+        EXPECT_EQ(reader.ReadByte(), 'A'); // fills the read-ahead
+        const std::optional<QByteArrayView> view = reader.ReadBytesInPlace(20000);
+        ASSERT_TRUE(view.has_value());
+        EXPECT_EQ(view->data(), buffer.data().constData() + 1) << "no copy";
+        EXPECT_EQ(view->size(), 20000);
+        EXPECT_EQ(reader.Position(), 20001);
+        EXPECT_EQ(reader.ReadByte(), 'Z');
+        EXPECT_THROW(reader.ReadBytesInPlace(1), ObjectStreamError);
+    }
+    {
+        ObjectStreamReader reader(data);
+        EXPECT_EQ(reader.ReadByte(), 'A');
+        const std::optional<QByteArrayView> view = reader.ReadBytesInPlace(20000);
+        ASSERT_TRUE(view.has_value());
+        EXPECT_EQ(*view, QByteArrayView(data).sliced(1, 20000));
+        EXPECT_EQ(reader.ReadByte(), 'Z');
+    }
+    {
+        // A file is no memory: nothing is taken, and the bytes are read as ever.
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(data);
+        file.seek(0);
+        ObjectStreamReader reader(&file);
+        EXPECT_EQ(reader.ReadByte(), 'A');
+        EXPECT_FALSE(reader.ReadBytesInPlace(20000).has_value());
+        EXPECT_EQ(reader.Position(), 1);
+        EXPECT_EQ(reader.ReadBytes(20000).size(), 20000);
+        EXPECT_EQ(reader.ReadByte(), 'Z');
+        EXPECT_THROW(reader.ReadBytesInPlace(5), ObjectStreamError) << "more than there is";
+    }
+}

@@ -7,6 +7,7 @@
 #include "app/cli/FinalSaveCommand.h"
 #include "app/cli/HashCommand.h"
 #include "app/cli/InfoCommand.h"
+#include "app/cli/NewCommand.h"
 #include "app/cli/ProgrammesCommand.h"
 #include "app/cli/VersionCommand.h"
 
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<CliCommand>> Commands()
     commands.push_back(std::make_unique<ProgrammesCommand>());
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<DumpCommand>());
+    commands.push_back(std::make_unique<NewCommand>());
     commands.push_back(std::make_unique<HashCommand>());
     commands.push_back(std::make_unique<EncryptCommand>());
     commands.push_back(std::make_unique<DecryptCommand>());

@@ -20,7 +20,8 @@ int DecryptCommand::Execute(const QStringList& arguments, CliContext& context)
     const QString path = arguments.isEmpty() ? QString() : arguments.front();
     try {
         const QByteArray envelope = ReadCommandInput(path, kMaxEnvelopeSize);
-        const EnvelopeContent content = ReadEnvelope(envelope);
+        const EnvelopeContent content = ReadEnvelope(
+            envelope, [](const QString& keyName) { return keyName == QLatin1String(kMonitoringKeyName); });
         if (content.KeyName != QLatin1String(kMonitoringKeyName)
             && content.KeyName != QLatin1String(kExchangeKeyDotarix05)
             && content.KeyName != QLatin1String(kExchangeKeyDotarixOut))

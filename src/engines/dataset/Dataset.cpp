@@ -1,5 +1,6 @@
 #include "engines/dataset/Dataset.h"
 
+#include "engines/dataset/CzechCollation.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Record.h"
 #include "engines/dataset/ValueConversion.h"
@@ -881,9 +882,8 @@ void Dataset::CompileOrder()
             ContainsName(caseInsensitive, name) });
     }
     if (!collator_) {
-        collator_ = std::make_unique<QCollator>(QLocale());
-        collatorCaseInsensitive_ = std::make_unique<QCollator>(QLocale());
-        collatorCaseInsensitive_->setCaseSensitivity(Qt::CaseInsensitive);
+        collator_ = std::make_unique<QCollator>(CzechCollator());
+        collatorCaseInsensitive_ = std::make_unique<QCollator>(CzechCollator(Qt::CaseInsensitive));
     }
     order_ = std::move(order);
 }

@@ -55,6 +55,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Orderings,
         OrderCase { "NAME", "", "", "4,3,6,5,2,1" }, OrderCase { "NAME", "", "NAME", "4,3,6,5,2,1" },
         OrderCase { "NAME", "NAME", "NAME", "1,2,5,3,6,4" }));
 
+TEST(Ordering, NamesFollowCzechRulesWhateverTheDefaultLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    auto ds = MakeCosts();
+    ds->SetIndexFieldNames("NAME");
+    EXPECT_EQ(Column(*ds, "ID_PROJECT_COSTS").join(','), "4,3,6,5,2,1");
+    QLocale::setDefault(previous);
+}
+
 TEST(Ordering, IndexFieldNamesAreAscendingAndEmptyIsInsertionOrder)
 {
     auto ds = MakeCosts();
