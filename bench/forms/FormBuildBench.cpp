@@ -4,13 +4,13 @@
 #include "controls/ControlSettings.h"
 #include "controls/NaxEdit.h"
 #include "controls/NaxNumEdit.h"
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
-#include "support/ScriptedPrompts.h"
-#include "document/AppState.h"
 #include "store/ObjectStreamWriter.h"
+#include "support/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
 

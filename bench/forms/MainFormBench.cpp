@@ -4,12 +4,12 @@
 #include "content/MainForm.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxContracts.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "forms/ComponentRegistry.h"
 #include "forms/FormShell.h"
-#include "document/AppState.h"
-#include "document/DocumentAccess.h"
 #include "programme/ProgrammeConfigurationLoader.h"
 
 #include <benchmark/benchmark.h>

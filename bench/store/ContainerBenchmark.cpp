@@ -3,12 +3,12 @@
 // writing, uncompress for reading; and opening a whole 100 MB document file through the
 // life cycle against uncompress of its two containers' entries. The ratios are printed at
 // the end of the run.
-#include "engines/dataset/DataSource.h"
-#include "engines/dataset/Dataset.h"
 #include "document/AppState.h"
-#include "store/DocumentFile.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
+#include "engines/dataset/DataSource.h"
+#include "engines/dataset/Dataset.h"
+#include "store/DocumentFile.h"
 #include "store/TNaxClientDatasetList.h"
 
 #include <QBuffer>

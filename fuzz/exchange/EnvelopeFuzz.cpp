@@ -1,9 +1,9 @@
 // Reading exchange envelopes and carrier files from arbitrary bytes: every outcome is a
 // text or an Error.
 
-#include "platform/Error.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EnvelopeCarrier.h"
+#include "platform/Error.h"
 
 #include <cstddef>
 #include <cstdint>

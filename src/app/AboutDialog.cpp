@@ -1,7 +1,7 @@
 #include "app/AboutDialog.h"
 
-#include "forms/ScaleFormToScreen.h"
 #include "app/ToolBarIcons.h"
+#include "forms/ScaleFormToScreen.h"
 #include "programme/ProgrammeConfiguration.h"
 
 #include <QDialogButtonBox>

@@ -4,9 +4,9 @@
 #include "app/MainWindow.h"
 #include "app/Version.h"
 #include "controls/QtPrompts.h"
+#include "document/AppState.h"
 #include "forms/RequiredFieldsColor.h"
 #include "platform/BusyCursor.h"
-#include "document/AppState.h"
 
 #include <QApplication>
 #include <QGuiApplication>

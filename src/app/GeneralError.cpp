@@ -1,8 +1,8 @@
 #include "app/GeneralError.h"
 
+#include "document/AppState.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "document/AppState.h"
 
 namespace dotarix {
 

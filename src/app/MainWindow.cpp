@@ -1,35 +1,35 @@
 #include "app/MainWindow.h"
 
-#include "programme/ProgrammeFamilies.h"
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
 #include "app/ChoiceDialogs.h"
 #include "app/GeneralError.h"
 #include "app/HelpViewer.h"
-#include "content/MainForm.h"
 #include "app/RequestSelect.h"
-#include "forms/ScaleFormToScreen.h"
 #include "app/TitlePicture.h"
 #include "app/ToolBarIcons.h"
+#include "content/MainForm.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxHelp.h"
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
-#include "forms/FormShell.h"
-#include "forms/RequiredFieldsColor.h"
-#include "forms/WarningForm.h"
-#include "platform/BusyCursor.h"
-#include "platform/Error.h"
-#include "platform/Prompts.h"
-#include "print/ReportCommands.h"
 #include "document/AppState.h"
 #include "document/CarrierApplication.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentCountries.h"
 #include "document/FinalSave.h"
-#include "programme/ProgrammeConfigurationLoader.h"
 #include "document/Unlock.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "forms/FormShell.h"
+#include "forms/RequiredFieldsColor.h"
+#include "forms/ScaleFormToScreen.h"
+#include "forms/WarningForm.h"
+#include "platform/BusyCursor.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+#include "print/ReportCommands.h"
+#include "programme/ProgrammeConfigurationLoader.h"
+#include "programme/ProgrammeFamilies.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -665,7 +665,8 @@ void TMainWindow::DataChangeHandler()
     if (!DocumentShown() || State().BuildingForm)
         return;
     // A finally saved or read-only document is never saved from its form.
-    if (lifeCycle_.Header().State == DocumentState::FinallySaved || lifeCycle_.ReadOnly() || lifeCycle_.Mode() == OpenMode::View)
+    if (lifeCycle_.Header().State == DocumentState::FinallySaved || lifeCycle_.ReadOnly()
+        || lifeCycle_.Mode() == OpenMode::View)
         return;
     SetCommandEnabled(DocumentCommand::Save, true);
     SetCommandEnabled(DocumentCommand::SaveAs, true);

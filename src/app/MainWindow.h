@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/HelpViewer.h"
-#include "forms/DotarixForm.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
+#include "forms/DotarixForm.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "app/RequestSelect.h"
 
-#include "programme/ProgrammeFamilies.h"
 #include "app/GeneralError.h"
+#include "document/AppState.h"
+#include "document/DocumentLifeCycle.h"
 #include "forms/ScaleFormToScreen.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "document/AppState.h"
-#include "document/DocumentLifeCycle.h"
+#include "programme/ProgrammeFamilies.h"
 
 #include <QFile>
 #include <QHBoxLayout>

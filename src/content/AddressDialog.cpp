@@ -1,11 +1,11 @@
 #include "content/AddressDialog.h"
 
 #include "controls/NaxContracts.h"
+#include "document/AppState.h"
+#include "document/DocumentCountries.h"
 #include "engines/dataset/CzechCollation.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Prompts.h"
-#include "document/AppState.h"
-#include "document/DocumentCountries.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

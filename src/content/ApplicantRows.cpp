@@ -1,9 +1,9 @@
 #include "content/ApplicantRows.h"
 
-#include "programme/ProgrammeFamilies.h"
-#include "engines/dataset/Dataset.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
+#include "engines/dataset/Dataset.h"
+#include "programme/ProgrammeFamilies.h"
 
 namespace dotarix {
 

@@ -2,8 +2,8 @@
 
 #include "controls/NaxCheckBox.h"
 #include "controls/NaxContracts.h"
-#include "engines/dataset/Dataset.h"
 #include "document/AppState.h"
+#include "engines/dataset/Dataset.h"
 #include "programme/ProgrammeFamilies.h"
 
 namespace dotarix {

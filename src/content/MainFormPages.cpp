@@ -1,11 +1,11 @@
 #include "content/MainForm.h"
 
 #include "controls/NaxCheckBoxGrid.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/Prompts.h"
-#include "document/AppState.h"
-#include "document/DocumentAccess.h"
 #include "programme/ProgrammeFamilies.h"
 
 #include <QAbstractButton>
@@ -124,8 +124,7 @@ void TMainForm::RefreshPage(const QString& page)
             [](TMainForm& f) { f.eCURRENCYExit(f.FindComponent(QStringLiteral("eCURRENCY"))); } },
         { QStringLiteral("INDICATORS"),
             [](TMainForm& f) {
-                if (IsMonitoring(Config())
-                    && Config().IsValidationOn(QStringLiteral("AutoGenUka"))) {
+                if (IsMonitoring(Config()) && Config().IsValidationOn(QStringLiteral("AutoGenUka"))) {
                     for (const char* name :
                         { "PRG_PRIORITY_NUMBER", "PRG_MEASURE_NUMBER", "PRG_SUB_MEASURE_NUMBER" }) {
                         QObject* control = f.FindComponent(QLatin1String(name));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/OpenMode.h"
 #include "controls/NaxContracts.h"
+#include "platform/OpenMode.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,22 +1,22 @@
 #include "document/CarrierApplication.h"
 
-#include "programme/ProgrammeFamilies.h"
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
-#include "platform/BusyCursor.h"
-#include "platform/Error.h"
-#include "platform/Prompts.h"
 #include "document/AppState.h"
-#include "store/DatasetHelpers.h"
 #include "document/DocumentAccess.h"
-#include "store/DocumentHeader.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentNaming.h"
 #include "document/DocumentView.h"
+#include "document/FinalSave.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/EnvelopeCarrier.h"
-#include "document/FinalSave.h"
+#include "platform/BusyCursor.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
 #include "programme/ProgrammeConfigurationLoader.h"
+#include "programme/ProgrammeFamilies.h"
+#include "store/DatasetHelpers.h"
+#include "store/DocumentHeader.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/WholeFile.h"
 
@@ -31,7 +31,6 @@
 namespace dotarix {
 
 namespace {
-
 
 // Never reads more than the limit, also from a file that grows while it is read.
 QByteArray ReadLimited(const QString& path, qint64 limit)

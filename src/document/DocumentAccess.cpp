@@ -1,8 +1,8 @@
 #include "document/DocumentAccess.h"
 
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
-#include "document/AppState.h"
 #include "platform/Error.h"
 
 namespace dotarix {

@@ -1,19 +1,19 @@
 #include "document/DocumentLifeCycle.h"
 
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
+#include "document/DocumentFreeSpace.h"
+#include "document/DocumentNaming.h"
+#include "document/DocumentRegister.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "document/AppState.h"
-#include "store/DatasetHelpers.h"
-#include "document/DocumentAccess.h"
-#include "store/DocumentFile.h"
-#include "document/DocumentFreeSpace.h"
-#include "document/DocumentNaming.h"
-#include "document/DocumentRegister.h"
 #include "programme/ProgrammeConfigurationLoader.h"
 #include "programme/ProgrammeFamilies.h"
+#include "store/DatasetHelpers.h"
+#include "store/DocumentFile.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/WholeFile.h"
 
@@ -239,7 +239,8 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
         OpenMode mode = OpenMode::Edit;
         bool readOnly = false;
 
-        if (read.header.State == DocumentState::InProgress && read.header.StaticDataUID != config.StaticDataUID) {
+        if (read.header.State == DocumentState::InProgress
+            && read.header.StaticDataUID != config.StaticDataUID) {
             view_.ShowWarning(
                 QStringLiteral("Otevíraná žádost aplikace %1 pochází z jiné verze, než kterou máte aktuálně "
                                "nainstalovánu. Pro umožnění práce s daty vybrané žádosti budete muset žádost "
@@ -280,7 +281,8 @@ bool DocumentLifeCycle::OpenDocument(const QString& rawPath, bool showDirectly)
         ShowLoaded(showDirectly, reopenOfSameFinal);
     } catch (const std::exception& error) {
         const PromptButton answer = Prompts::Current().MessageBox(QStringLiteral("Žádost nelze otevřít"),
-            QStringLiteral("Žádost se nepodařilo otevřít, soubor je zřejmě poškozen:\r\n") + ErrorMessage(error)
+            QStringLiteral("Žádost se nepodařilo otevřít, soubor je zřejmě poškozen:\r\n")
+                + ErrorMessage(error)
                 + QStringLiteral("\r\n\r\nChcete otevřít poslední funkční záložní kopii této žádosti? "
                                  "(doporučeno)"),
             PromptIcon::Error, PromptButton::Yes | PromptButton::No, PromptButton::Yes);
@@ -371,7 +373,8 @@ bool DocumentLifeCycle::SaveDocument(const QString& path, bool skipCommit)
                 view_.SaveFormData();
             } catch (const std::exception& error) {
                 prompts.ErrorBox(QStringLiteral("Interní uložení žádosti se nezdařilo"),
-                    QStringLiteral("Interní uložení žádosti se nezdařilo z důvodu chyby: ") + ErrorMessage(error)
+                    QStringLiteral("Interní uložení žádosti se nezdařilo z důvodu chyby: ")
+                        + ErrorMessage(error)
                         + QStringLiteral("\r\n\r\nZkuste prosím žádost uložit do jiného souboru (funkcí "
                                          "Soubor\\Uložit jako)."));
                 view_.SetProgress(-1);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/DocumentView.h"
 #include "platform/OpenMode.h"
 #include "store/DocumentHeader.h"
-#include "document/DocumentView.h"
 
 #include <QString>
 

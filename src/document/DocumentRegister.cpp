@@ -1,7 +1,7 @@
 #include "document/DocumentRegister.h"
 
-#include "store/DocumentHeader.h"
 #include "programme/ProgrammeConfiguration.h"
+#include "store/DocumentHeader.h"
 
 #include <QDir>
 #include <QFile>

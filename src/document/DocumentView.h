@@ -55,7 +55,10 @@ public:
     // application form shows 0 in its building number, and a step after every written export
     // record (progress bar, pending events).
     virtual bool ValidateDocument() { return true; }
-    virtual std::optional<QByteArray> PrintApplicationPdf(const QString& /*pdfFileName*/) { return std::nullopt; }
+    virtual std::optional<QByteArray> PrintApplicationPdf(const QString& /*pdfFileName*/)
+    {
+        return std::nullopt;
+    }
     virtual bool BuildingNameShowsZero() const { return false; }
     virtual void ExportRecordWritten() { }
 

@@ -1,19 +1,19 @@
 #include "document/FinalSave.h"
 
-#include "programme/ProgrammeFamilies.h"
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
-#include "platform/Error.h"
-#include "platform/Prompts.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
-#include "store/DocumentFile.h"
 #include "document/DocumentFreeSpace.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/ExportDocument.h"
 #include "exchange/IdentificationHash.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+#include "programme/ProgrammeFamilies.h"
+#include "store/DocumentFile.h"
 
 #include <QDateTime>
 #include <QDir>

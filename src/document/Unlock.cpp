@@ -1,13 +1,13 @@
 #include "document/Unlock.h"
 
-#include "platform/Error.h"
-#include "engines/dataset/Dataset.h"
-#include "platform/Prompts.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
 #include "document/FinalSave.h"
+#include "engines/dataset/Dataset.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
 
 namespace dotarix {
 

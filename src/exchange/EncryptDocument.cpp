@@ -1,8 +1,8 @@
 #include "exchange/EncryptDocument.h"
 
-#include "platform/Error.h"
 #include "exchange/EncryptDocumentCipher.h"
 #include "exchange/Envelope.h"
+#include "platform/Error.h"
 
 namespace dotarix {
 

@@ -1,16 +1,16 @@
 #include "exchange/ExportDocument.h"
 
-#include "programme/ProgrammeFamilies.h"
 #include "engines/dataset/Dataset.h"
-#include "platform/Error.h"
 #include "exchange/EncryptDocumentCipher.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/ExportProjectCode.h"
 #include "exchange/ExportSource.h"
+#include "exchange/ExportValueFormat.h"
+#include "platform/Error.h"
 #include "programme/ProgrammeConfiguration.h"
+#include "programme/ProgrammeFamilies.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TableAccess.h"
-#include "exchange/ExportValueFormat.h"
 #include "store/UnfilteredTables.h"
 
 #include <QFile>
@@ -23,7 +23,6 @@ const QString kAppendixFilter = QStringLiteral(
     "(ID_PAYMENT_APPLICATION IS NULL) AND ((ID_DEF_APPENDIX IS NULL) OR ((ID_DEF_APPENDIX IS NOT NULL) AND "
     "(TEMP_VALIDITY = TRUE)))");
 const QString kValidRowsFilter = QStringLiteral("TEMP_VALIDITY = TRUE");
-
 
 QVariant ValueOfFirstRow(const ExportSource& source, const QString& table, const QString& field)
 {
@@ -212,8 +211,10 @@ public:
         Dataset* persons = tables.Find(QStringLiteral("PERSONS"));
         Dataset* addresses = tables.Find(QStringLiteral("ADDRESS"));
         if (!persons || !addresses || !persons->Active() || !addresses->Active()
-            || !persons->FindField(QStringLiteral("MAIN")) || !persons->FindField(QStringLiteral("ID_ADDRESS"))
-            || !addresses->FindField(QStringLiteral("ID_ADDRESS")) || !addresses->FindField(QStringLiteral("TYPE")))
+            || !persons->FindField(QStringLiteral("MAIN"))
+            || !persons->FindField(QStringLiteral("ID_ADDRESS"))
+            || !addresses->FindField(QStringLiteral("ID_ADDRESS"))
+            || !addresses->FindField(QStringLiteral("TYPE")))
             return;
         if (!persons->Locate(QStringLiteral("MAIN"), QStringLiteral("A")))
             return;
@@ -283,7 +284,10 @@ ExportResult DescribeExport(const ExportSource& source, bool payment)
         hash = payments.IsEmpty() ? QString() : payments.FieldByName(QStringLiteral("HASH"))->AsString();
     } else {
         result.Kind = IsMonitoring(source.Configuration) ? ExportKind::Monitoring : ExportKind::Project;
-        hash = ExportTable(source, QStringLiteral("PROJECT")).FieldByName(QStringLiteral("HASH"))->Value().toString();
+        hash = ExportTable(source, QStringLiteral("PROJECT"))
+                   .FieldByName(QStringLiteral("HASH"))
+                   ->Value()
+                   .toString();
     }
     const char* code = "PRJ";
     const char* path = "/sorel/importPrj/v_1.4.0";
@@ -305,15 +309,17 @@ ExportResult BuildExport(const ExportSource& source, const ExportOptions& option
     const ProgrammeConfiguration& configuration = source.Configuration;
 
     ExportContext context;
-    context.uid = EscapeExportText(
-        ExportTable(source, QStringLiteral("PROJECT")).FieldByName(QStringLiteral("UID"))->Value().toString());
+    context.uid = EscapeExportText(ExportTable(source, QStringLiteral("PROJECT"))
+                                       .FieldByName(QStringLiteral("UID"))
+                                       ->Value()
+                                       .toString());
     ExportResult result = DescribeExport(source, options.Payment);
     context.payment = options.Payment;
     context.monitoring = IsMonitoring(source.Configuration);
     context.buildingNameShowsZero = options.BuildingNameShowsZero;
     if (context.monitoring) {
-        context.monitorType701
-            = ValueToNumber(ValueOfFirstRow(source, QStringLiteral("PROJECT"), QStringLiteral("MONITOR_TYPE")))
+        context.monitorType701 = ValueToNumber(ValueOfFirstRow(
+                                     source, QStringLiteral("PROJECT"), QStringLiteral("MONITOR_TYPE")))
             == 701;
         context.projectCode = ProjectCode(source);
         const QVariant monitorDate

@@ -10,7 +10,8 @@ namespace {
 
 // A value of a code-list row over all its rows: forms filter code lists for their
 // lookups, and a filtered-out row must still count here.
-QString CodeListText(const ExportSource& source, const QString& table, const QString& keyField, const QVariant& key, const QString& resultField)
+QString CodeListText(const ExportSource& source, const QString& table, const QString& keyField,
+    const QVariant& key, const QString& resultField)
 {
     if (!key.isValid())
         return {};
@@ -58,13 +59,17 @@ QString ProjectCode(const ExportSource& source)
         return {};
 
     const QString programme = CodeListText(source, QStringLiteral("PROGRAM"), QStringLiteral("ID_PROGRAM"),
-        DocumentValueOrNull(source, QStringLiteral("PROJECT.ID_PROGRAMME")), QStringLiteral("CISLO_PROGRAMU"));
+        DocumentValueOrNull(source, QStringLiteral("PROJECT.ID_PROGRAMME")),
+        QStringLiteral("CISLO_PROGRAMU"));
     const QString priority = CodeListText(source, QStringLiteral("PRIORITA"), QStringLiteral("ID_PRIORITA"),
-        DocumentValueOrNull(source, QStringLiteral("PROJECT.TEMP_ID_PRIORITY")), QStringLiteral("CISLO_PRIORITY"));
+        DocumentValueOrNull(source, QStringLiteral("PROJECT.TEMP_ID_PRIORITY")),
+        QStringLiteral("CISLO_PRIORITY"));
     const QString measure = CodeListText(source, QStringLiteral("OPATRENI"), QStringLiteral("ID_OPATRENI"),
-        DocumentValueOrNull(source, QStringLiteral("PROJECT_MEASURE.ID_MEASURE")), QStringLiteral("CISLO_OPATRENI"));
+        DocumentValueOrNull(source, QStringLiteral("PROJECT_MEASURE.ID_MEASURE")),
+        QStringLiteral("CISLO_OPATRENI"));
     QString schema = CodeListText(source, QStringLiteral("GRANT_SCHEMA"), QStringLiteral("ID_GRANT_SCHEMA"),
-        DocumentValueOrNull(source, QStringLiteral("PROJECT.ID_GRANT_SCHEMA")), QStringLiteral("CISLO_GRANT_SCHEMA"));
+        DocumentValueOrNull(source, QStringLiteral("PROJECT.ID_GRANT_SCHEMA")),
+        QStringLiteral("CISLO_GRANT_SCHEMA"));
     const QString call = CodeListText(source, QStringLiteral("VYZVA"), QStringLiteral("ID_VYZVA"),
         DocumentValueOrNull(source, QStringLiteral("PROJECT.ID_CALL")), QStringLiteral("CISLO_VYZVY"));
 

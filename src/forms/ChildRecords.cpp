@@ -1,7 +1,7 @@
 #include "forms/ChildRecords.h"
 
-#include "engines/dataset/Dataset.h"
 #include "document/DocumentAccess.h"
+#include "engines/dataset/Dataset.h"
 
 namespace dotarix {
 

@@ -1,5 +1,6 @@
 #include "forms/DotarixForm.h"
 
+#include "document/AppState.h"
 #include "forms/DefinitionReader.h"
 #include "forms/FieldBinding.h"
 #include "forms/FormHandlers.h"
@@ -7,7 +8,6 @@
 #include "forms/LookupAttachment.h"
 #include "forms/ReaderError.h"
 #include "forms/RequiredFieldCheck.h"
-#include "document/AppState.h"
 #include "store/ObjectStreamReader.h"
 
 #include <QBuffer>

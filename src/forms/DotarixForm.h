@@ -42,7 +42,8 @@ public:
             form.SetAuxiliaryValue(aux);
         });
     }
-    template <typename Form> static Form* Create(QWidget* owner, double key, OpenMode mode, const QString& code)
+    template <typename Form>
+    static Form* Create(QWidget* owner, double key, OpenMode mode, const QString& code)
     {
         return Build(new Form(owner), [=](TDotarixForm& form) {
             form.ConstructWithKey(key, mode);

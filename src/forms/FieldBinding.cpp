@@ -1,10 +1,10 @@
 #include "forms/FieldBinding.h"
 
 #include "controls/NaxContracts.h"
+#include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
-#include "document/DocumentAccess.h"
 
 #include <QWidget>
 

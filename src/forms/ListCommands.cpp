@@ -1,9 +1,9 @@
 #include "forms/ListCommands.h"
 
+#include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/ChildRecords.h"
 #include "platform/Prompts.h"
-#include "document/DocumentAccess.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 #include "forms/LookupAttachment.h"
 
 #include "controls/NaxContracts.h"
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/DotarixForm.h"
 #include "forms/FormControls.h"
-#include "document/AppState.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/NaxExportFilter.h"
 #include "print/FontMetrics.h"
+#include "print/NaxExportFilter.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "print/ReportCommands.h"
 
-#include "print/TReport.h"
 #include "document/AppState.h"
+#include "print/TReport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "print/ReportDataModule.h"
 
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
-#include "document/AppState.h"
 
 namespace dotarix {
 

@@ -3,9 +3,9 @@
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
 #include "print/FontTable.h"
-#include "print/dmReport.h"
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
+#include "print/dmReport.h"
 
 #include <QFile>
 #include <QFileInfo>

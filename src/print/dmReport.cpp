@@ -1,11 +1,11 @@
 #include "print/dmReport.h"
 
-#include "programme/ProgrammeFamilies.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
-#include "document/AppState.h"
-#include "document/DocumentAccess.h"
+#include "programme/ProgrammeFamilies.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "programme/ProgrammeConfigurationLoader.h"
 
-#include "programme/ProgrammeFamilies.h"
 #include "platform/Error.h"
+#include "programme/ProgrammeFamilies.h"
 #include "programme/ProgrammeIniFile.h"
 
 #include <QCoreApplication>

@@ -87,7 +87,8 @@ bool IsHumanResourcesProgramme(const ProgrammeConfiguration& config)
 bool SetsNewCostItemsToCountOne(const ProgrammeConfiguration& config)
 {
     return IsI3AFamily(config)
-        || config.IsOPName({ QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-TA"), QStringLiteral("EQUAL") });
+        || config.IsOPName(
+            { QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-TA"), QStringLiteral("EQUAL") });
 }
 
 } // namespace dotarix

@@ -14,7 +14,8 @@ void PostOrCancel(Dataset& table);
 
 // Sets the field in every row the table shows after filtering with `filter` (no filter when
 // empty). The filter stays in force afterwards.
-void SetFieldInAllRows(Dataset& table, const QString& filter, const QString& fieldName, const QVariant& value);
+void SetFieldInAllRows(
+    Dataset& table, const QString& filter, const QString& fieldName, const QVariant& value);
 // Deletes every row that `filter` selects; the filter stays in force afterwards.
 void DeleteRows(Dataset& table, const QString& filter);
 void ApplyFilter(Dataset& table, const QString& filter);

@@ -3,10 +3,10 @@
 #include "support/TemporaryHome.h"
 
 #include "app/RequestSelect.h"
-#include "store/DocumentFile.h"
-#include "store/DocumentHeader.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentRegister.h"
+#include "store/DocumentFile.h"
+#include "store/DocumentHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +71,14 @@ TEST_F(Register, ListsOwnDocumentsNewestFirstFromEveryFolder)
         QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, base);
     WriteHeader(root + QStringLiteral("jinde/hluboko/b.DTX"), QStringLiteral("Stejná"),
         QStringLiteral("OPRLZ-GP"), DocumentState::FinallySaved, base.addDays(2), 3);
-    WriteHeader(root + QStringLiteral("c.dtx"), QStringLiteral("Nejstarší"), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress,
-        base.addDays(-9));
+    WriteHeader(root + QStringLiteral("c.dtx"), QStringLiteral("Nejstarší"), QStringLiteral("OPRLZ-GP"),
+        DocumentState::InProgress, base.addDays(-9));
     WriteHeader(root + QStringLiteral("Data/JPD2/cizi.dtx"), QStringLiteral("Cizí"), QStringLiteral("JPD2"),
         DocumentState::InProgress, base.addDays(5));
     WriteHeader(root + QStringLiteral("Data/OPRLZ-GP/jinak.txt"), QStringLiteral("Jiná přípona"),
         QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, base);
-    WriteHeader(
-        root + QStringLiteral("d.dtx"), QStringLiteral("Malá písmena"), QStringLiteral("oprlz-gp"), DocumentState::InProgress, base);
+    WriteHeader(root + QStringLiteral("d.dtx"), QStringLiteral("Malá písmena"), QStringLiteral("oprlz-gp"),
+        DocumentState::InProgress, base);
 
     TRequestSelect dialog(life);
     const QList<DocumentRegisterRow>& rows = dialog.Rows();
@@ -100,8 +100,8 @@ TEST_F(Register, ListsOwnDocumentsNewestFirstFromEveryFolder)
 TEST_F(Register, BadFilesNeverBreakTheRegister)
 {
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
-    WriteHeader(
-        root + QStringLiteral("dobra.dtx"), QStringLiteral("Dobrá"), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, when);
+    WriteHeader(root + QStringLiteral("dobra.dtx"), QStringLiteral("Dobrá"), QStringLiteral("OPRLZ-GP"),
+        DocumentState::InProgress, when);
     WriteFile(root + QStringLiteral("prazdna.dtx"), QByteArray());
     WriteFile(root + QStringLiteral("kratka.dtx"), QByteArray(100, '\x08'));
     QByteArray noise(4096, Qt::Uninitialized);
@@ -149,9 +149,10 @@ TEST_F(Register, DeletingAskesAndKeepsFinallySavedDocuments)
     const QDateTime when = QDateTime::currentDateTime();
     const QString final = root + QStringLiteral("f.dtx");
     const QString draft = root + QStringLiteral("r.dtx");
-    WriteHeader(final, QStringLiteral("Finální"), QStringLiteral("OPRLZ-GP"), DocumentState::FinallySaved, when);
     WriteHeader(
-        draft, QStringLiteral("Rozpracovaná \"1\""), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress, when.addSecs(-60));
+        final, QStringLiteral("Finální"), QStringLiteral("OPRLZ-GP"), DocumentState::FinallySaved, when);
+    WriteHeader(draft, QStringLiteral("Rozpracovaná \"1\""), QStringLiteral("OPRLZ-GP"),
+        DocumentState::InProgress, when.addSecs(-60));
     WriteFile(draft + QStringLiteral("_BACKUP"), "zaloha");
 
     TRequestSelect dialog(life);

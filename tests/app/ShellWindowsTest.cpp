@@ -10,8 +10,8 @@
 #include "app/HelpViewer.h"
 #include "app/MainWindow.h"
 #include "controls/ControlSettings.h"
-#include "forms/ScaleFormToScreen.h"
 #include "forms/ControlLayout.h"
+#include "forms/ScaleFormToScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "content/AddressDialog.h"
-#include "engines/dataset/Dataset.h"
-#include "support/ScriptedPrompts.h"
 #include "document/AppState.h"
 #include "document/DocumentCountries.h"
+#include "engines/dataset/Dataset.h"
+#include "support/ScriptedPrompts.h"
 
 #include "controls/NaxContracts.h"
 

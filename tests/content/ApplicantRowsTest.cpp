@@ -1,6 +1,6 @@
 #include "content/ApplicantRows.h"
-#include "engines/dataset/Dataset.h"
 #include "document/AppState.h"
+#include "engines/dataset/Dataset.h"
 
 #include <gtest/gtest.h>
 

@@ -128,7 +128,8 @@ TEST(MainFormIdentifiers, EqualFillsAnEmptyCurrencyWithoutMarkingTheDocument)
         { "SROP", OpenMode::Edit, "", "" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.code << " mode " << static_cast<int>(c.mode) << " '" << c.stored << "'");
+        SCOPED_TRACE(
+            testing::Message() << c.code << " mode " << static_cast<int>(c.mode) << " '" << c.stored << "'");
         MainFormFixture fixture(QString::fromLatin1(c.code));
         SetDocumentValue(
             QStringLiteral("SUBJECT.ACCOUNT_CURRENCY"), TextToValue(QString::fromLatin1(c.stored)));

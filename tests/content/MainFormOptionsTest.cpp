@@ -2,8 +2,8 @@
 
 #include "controls/NaxMemo.h"
 #include "controls/NaxNumEdit.h"
-#include "engines/dataset/Dataset.h"
 #include "document/DocumentAccess.h"
+#include "engines/dataset/Dataset.h"
 
 #include <gtest/gtest.h>
 

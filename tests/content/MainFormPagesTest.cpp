@@ -2,8 +2,8 @@
 
 #include "controls/NaxCheckBoxGrid.h"
 #include "controls/NaxNumEdit.h"
-#include "engines/dataset/Dataset.h"
 #include "document/DocumentAccess.h"
+#include "engines/dataset/Dataset.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,8 @@ TEST(MainFormPages, GridPagesKeepTheRowAndLetOnlyViewButtonsWorkWhenViewing)
         { OpenMode::View, false, false, false, false },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.rows ? " with rows" : " empty"));
+        SCOPED_TRACE(
+            testing::Message() << "mode " << static_cast<int>(c.mode) << (c.rows ? " with rows" : " empty"));
         MainFormFixture fixture(QStringLiteral("SROP"));
         Dataset& actions = DocumentTable(QStringLiteral("ACTION"));
         if (c.rows) {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "support/FakeDocumentView.h"
-#include "support/ScriptedPrompts.h"
-#include "support/TemporaryHome.h"
 #include "content/MainForm.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxCheckBox.h"
+#include "defc/ObjectText.h"
 #include "forms/FormShell.h"
 #include "store/ObjectStreamWriter.h"
-#include "defc/ObjectText.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QTabWidget>

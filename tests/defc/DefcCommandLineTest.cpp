@@ -1,10 +1,10 @@
 #include "DefcTestSupport.h"
 
 #include "defc/CodeListCsv.h"
+#include "defc/ObjectText.h"
 #include "defc/SchemaCompiler.h"
 #include "store/DocumentFile.h"
 #include "store/ObjectStreamWriter.h"
-#include "defc/ObjectText.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 

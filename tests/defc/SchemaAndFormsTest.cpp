@@ -4,10 +4,10 @@
 #include "defc/FieldTypeText.h"
 #include "defc/FormsCompiler.h"
 #include "defc/HelpSource.h"
+#include "defc/ObjectText.h"
 #include "defc/SchemaCompiler.h"
 #include "engines/dataset/Dataset.h"
 #include "store/ObjectStreamReader.h"
-#include "defc/ObjectText.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 

@@ -1,11 +1,11 @@
 #include "FinalSaveSupport.h"
 
 #include "document/CarrierApplication.h"
-#include "store/DocumentFile.h"
 #include "document/DocumentNaming.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/Envelope.h"
+#include "store/DocumentFile.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

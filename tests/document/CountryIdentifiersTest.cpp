@@ -1,5 +1,5 @@
-#include "engines/dataset/Dataset.h"
 #include "document/DocumentCountries.h"
+#include "engines/dataset/Dataset.h"
 #include "store/TNaxClientDatasetList.h"
 
 #include <gtest/gtest.h>

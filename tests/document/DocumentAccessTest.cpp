@@ -1,7 +1,7 @@
 #include "document/DocumentAccess.h"
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
-#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 

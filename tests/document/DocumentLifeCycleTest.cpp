@@ -1,15 +1,15 @@
-#include "support/FileBytes.h"
 #include "support/FakeDocumentView.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
 
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
 #include "document/DocumentAccess.h"
-#include "store/DocumentFile.h"
 #include "document/DocumentFreeSpace.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentNaming.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "store/DocumentFile.h"
 
 #include <gtest/gtest.h>
 

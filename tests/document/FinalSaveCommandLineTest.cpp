@@ -1,11 +1,11 @@
 #include "FinalSaveSupport.h"
 
-#include "store/DocumentFile.h"
+#include "document/FinalSave.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/Envelope.h"
-#include "document/FinalSave.h"
 #include "exchange/IdentificationHash.h"
+#include "store/DocumentFile.h"
 
 #include <QProcess>
 #include <QXmlStreamReader>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "support/FileBytes.h"
-#include "support/TemporaryHome.h"
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
-#include "support/ScriptedPrompts.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
 #include "support/FakeDocumentView.h"
+#include "support/FileBytes.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "FinalSaveSupport.h"
 
-#include "store/DocumentFile.h"
+#include "document/DocumentFreeSpace.h"
+#include "document/FinalSave.h"
+#include "document/Unlock.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/Envelope.h"
-#include "document/FinalSave.h"
 #include "exchange/IdentificationHash.h"
-#include "document/Unlock.h"
-#include "document/DocumentFreeSpace.h"
+#include "store/DocumentFile.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

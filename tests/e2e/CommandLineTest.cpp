@@ -4,9 +4,9 @@
 
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
-#include "support/FileBytes.h"
 #include "engines/dataset/Dataset.h"
 #include "store/DocumentFile.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "exchange/EncryptDocument.h"
-#include "platform/Error.h"
 #include "exchange/EncryptDocumentCipher.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "exchange/EnvelopeCarrier.h"
-#include "platform/Error.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 

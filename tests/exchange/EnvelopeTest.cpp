@@ -1,7 +1,7 @@
 #include "exchange/Envelope.h"
-#include "platform/Error.h"
 #include "exchange/EncryptDocument.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
+#include "platform/Error.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "exchange/ExportDocument.h"
-#include "engines/dataset/Dataset.h"
-#include "platform/Error.h"
 #include "document/AppState.h"
+#include "engines/dataset/Dataset.h"
 #include "exchange/ExportProjectCode.h"
 #include "exchange/ExportValueFormat.h"
+#include "platform/Error.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -451,8 +451,9 @@ TEST_F(ExportDocument, MonitoringReportOfType701)
     project->Edit();
     project->FieldByName(QStringLiteral("MONITOR_TYPE"))->SetValue(702);
     project->Post();
-    const ExportedRecord indicator
-        = Parse(BuildExport(OpenDocumentExportSource(), Options()).Text).Of(QStringLiteral("INDICATOR_VALUE")).value(0);
+    const ExportedRecord indicator = Parse(BuildExport(OpenDocumentExportSource(), Options()).Text)
+                                         .Of(QStringLiteral("INDICATOR_VALUE"))
+                                         .value(0);
     EXPECT_EQ(indicator.Names(),
         QStringList({ "UID", "ID_INDICATOR_VALUE", "KOD_PROJEKTU", "ID_INDICATOR", "ACTUAL_VALUE", "DATE" }));
 }

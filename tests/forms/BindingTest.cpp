@@ -4,9 +4,9 @@
 #include "controls/NaxMemo.h"
 #include "controls/NaxNumEdit.h"
 #include "controls/NaxRadioGroup.h"
+#include "document/AppState.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/FormShell.h"
-#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -86,7 +86,8 @@ TEST_F(DetailTest, EditDialogAsksOnlyAfterAChange)
 
 TEST_F(DetailTest, ViewDialogOffersOnlyCloseAndNeverAsks)
 {
-    std::unique_ptr<TACTIVITYDetail> dialog(TDotarixForm::Create<TACTIVITYDetail>(nullptr, 2, OpenMode::View));
+    std::unique_ptr<TACTIVITYDetail> dialog(
+        TDotarixForm::Create<TACTIVITYDetail>(nullptr, 2, OpenMode::View));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->show();
     dialog->hide();

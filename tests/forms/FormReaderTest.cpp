@@ -6,12 +6,12 @@
 #include "controls/NaxNumEdit.h"
 #include "controls/NaxRadioGroup.h"
 #include "controls/RadioGroup.h"
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/ComponentRegistry.h"
 #include "forms/FormClasses.h"
 #include "forms/ToolkitComponents.h"
-#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +292,8 @@ end)"));
 TEST_F(FormReaderTest, RegisteredFormClassesAreCreatedByName)
 {
     RegisterFormClass<TTestForm>(QStringLiteral("TTestForm"));
-    std::unique_ptr<TDotarixForm> form(CreateFormByName(QStringLiteral("ttestform"), nullptr, 4, OpenMode::New));
+    std::unique_ptr<TDotarixForm> form(
+        CreateFormByName(QStringLiteral("ttestform"), nullptr, 4, OpenMode::New));
     ASSERT_NE(qobject_cast<TTestForm*>(form.get()), nullptr);
     EXPECT_EQ(form->RecordKey(), 4);
     try {

@@ -1,13 +1,13 @@
 #include "FormsTestSupport.h"
 
 #include "controls/ControlSettings.h"
+#include "defc/ObjectText.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "forms/ChildRecords.h"
 #include "forms/FormShell.h"
 #include "forms/ListCommands.h"
-#include "document/AppState.h"
-#include "document/DocumentAccess.h"
-#include "defc/ObjectText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -207,8 +207,8 @@ TACTIVITYDetail::TACTIVITYDetail(QWidget* owner)
 
 void TACTIVITYDetail::RefreshGoals()
 {
-    FilterChildRecords(
-        DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey(), FormMode() == OpenMode::New);
+    FilterChildRecords(DocumentTable(QStringLiteral("GOAL")), QStringLiteral("ID_ACTIVITY"), RecordKey(),
+        FormMode() == OpenMode::New);
 }
 
 void TACTIVITYDetail::LoadData()

@@ -1,8 +1,8 @@
 #include "FormsTestSupport.h"
 
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
-#include "document/AppState.h"
 
 #include <gtest/gtest.h>
 

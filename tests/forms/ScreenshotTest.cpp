@@ -73,7 +73,8 @@ TEST_F(ScreenshotTest, DetailDialog)
     Dataset& goals = FormsEnvironment::Table(QStringLiteral("GOAL"));
     goals.AppendRecord({ 1, 1, QStringLiteral("Vyškolit 20 koordinátorů") });
     goals.AppendRecord({ 2, 1, QStringLiteral("Příručka pro koordinátory") });
-    std::unique_ptr<TACTIVITYDetail> dialog(TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit));
+    std::unique_ptr<TACTIVITYDetail> dialog(
+        TDotarixForm::Create<TACTIVITYDetail>(nullptr, 1, OpenMode::Edit));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->show();
     Save(dialog.get(), QStringLiteral("forms-detail.png"));

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QDirIterator>
 
-#include <map>
 #include <QFileInfo>
 #include <QSet>
+#include <map>
 
 using namespace dotarix;
 

@@ -41,8 +41,8 @@ TEST(DateTimeNumber, RoundingNearMidnightMovesToNextDay)
 
 TEST(DateTimeNumber, NonsenseNumbersGiveNoDate)
 {
-    const double cases[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), 1e300, -1e18 };
+    const double cases[] = { std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300, -1e18 };
     for (double number : cases)
         EXPECT_FALSE(FromDateTimeNumber(number).isValid()) << number;
 }

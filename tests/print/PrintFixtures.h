@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/ShippedReportFonts.h"
 #include "engines/report/PreparedReport.h"
 #include "print/FontTable.h"
 #include "print/PdfFilter.h"
+#include "support/ShippedReportFonts.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,17 +1,17 @@
-#include "support/ShippedReportFonts.h"
 #include "support/ReportingFixtures.h"
+#include "support/ShippedReportFonts.h"
 
+#include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
-#include "support/ScriptedPrompts.h"
 #include "print/FontKey.h"
 #include "print/FontTable.h"
 #include "print/ReportCommands.h"
-#include "print/dmReport.h"
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
 #include "print/TReport.h"
-#include "document/AppState.h"
+#include "print/dmReport.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QDate>

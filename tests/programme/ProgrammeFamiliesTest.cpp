@@ -1,5 +1,5 @@
-#include "programme/ProgrammeConfiguration.h"
 #include "programme/ProgrammeFamilies.h"
+#include "programme/ProgrammeConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +96,16 @@ TEST(ProgrammeFamilies, AProgrammeCoversItsShortenedVariantOnly)
 TEST(ProgrammeFamilies, GroupsOfTheShellExportAndPrintHoldExactlyTheirCodes)
 {
     const QStringList all = { "OPRLZ", "OPRLZ-GP", "OPRLZ-TA", "OPRLZ-NROS", "OPRLZ-SP", "JPD3", "JPD3-GP",
-        "JPD3-TA", "JPD3-NROS", "JPD3-SP", "JPD2", "JPD2-AKCE", "JPD2-TA", "EQUAL", "EQUAL-TA", "SROP", "SROP-TA",
-        "KRAJ_JC", "KRAJ_JC_SROP", "OPI", "MONITORING", "I3A-Rakousko", "I3A-Rakousko_DF", "I3A-Bavorsko",
-        "I3A-Bavorsko_DF", "I3A-Sasko", "I3A-Sasko_DF", "I3A-Slovensko", "I3A-Slovensko_DF", "I3A-Polsko",
-        "I3A-Polsko_DF" };
+        "JPD3-TA", "JPD3-NROS", "JPD3-SP", "JPD2", "JPD2-AKCE", "JPD2-TA", "EQUAL", "EQUAL-TA", "SROP",
+        "SROP-TA", "KRAJ_JC", "KRAJ_JC_SROP", "OPI", "MONITORING", "I3A-Rakousko", "I3A-Rakousko_DF",
+        "I3A-Bavorsko", "I3A-Bavorsko_DF", "I3A-Sasko", "I3A-Sasko_DF", "I3A-Slovensko", "I3A-Slovensko_DF",
+        "I3A-Polsko", "I3A-Polsko_DF" };
     const QStringList humanResources = { "OPRLZ", "OPRLZ-GP", "OPRLZ-TA", "OPRLZ-NROS", "OPRLZ-SP", "JPD3",
         "JPD3-GP", "JPD3-TA", "JPD3-NROS", "JPD3-SP", "EQUAL", "EQUAL-TA" };
     QStringList countOne = I3AFamilyCodes();
-    countOne << "OPRLZ-GP" << "OPRLZ-TA" << "EQUAL";
+    countOne << "OPRLZ-GP"
+             << "OPRLZ-TA"
+             << "EQUAL";
     for (const QString& code : all) {
         SCOPED_TRACE(code.toStdString());
         ProgrammeConfiguration config;

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
-#include <QTabBar>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 

@@ -2,10 +2,10 @@
 
 #include "defc/CodeListCsv.h"
 #include "defc/DefcError.h"
+#include "defc/ObjectText.h"
 #include "engines/dataset/Dataset.h"
 #include "store/DocumentHeader.h"
 #include "store/ObjectStreamReader.h"
-#include "defc/ObjectText.h"
 #include "store/TNaxClientDatasetList.h"
 #include "store/TNaxStreamList.h"
 

@@ -1,8 +1,8 @@
 #include "defc/FormsCompiler.h"
 
 #include "defc/DefcError.h"
-#include "store/ObjectStreamWriter.h"
 #include "defc/ObjectText.h"
+#include "store/ObjectStreamWriter.h"
 #include "store/TNaxStreamList.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/ObjectNode.h"
 #include "defc/ObjectTextError.h"
+#include "store/ObjectNode.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "defc/ObjectText.h"
 
+#include "defc/ObjectTextLexer.h"
+#include "defc/Utf8Text.h"
 #include "platform/Windows1250.h"
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectStreamWriter.h"
-#include "defc/ObjectTextLexer.h"
-#include "defc/Utf8Text.h"
 
 #include <QFile>
 

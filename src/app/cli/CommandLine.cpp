@@ -58,8 +58,8 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments)
     return request;
 }
 
-int RunCommandLine(const QStringList& arguments, const QString& installationFolder, QTextStream& out,
-    QTextStream& err)
+int RunCommandLine(
+    const QStringList& arguments, const QString& installationFolder, QTextStream& out, QTextStream& err)
 {
     CliContext context { installationFolder, out, err };
     const auto commands = Commands();

@@ -1,10 +1,10 @@
 #include "app/cli/EncryptCommand.h"
 
 #include "app/cli/ExchangeCommand.h"
-#include "platform/Error.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "exchange/Envelope.h"
+#include "platform/Error.h"
 
 #include <QTextStream>
 

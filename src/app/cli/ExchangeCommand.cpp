@@ -1,10 +1,10 @@
 #include "app/cli/ExchangeCommand.h"
 
 #include "app/Version.h"
-#include "platform/Error.h"
 #include "document/AppState.h"
-#include "store/DocumentHeader.h"
+#include "platform/Error.h"
 #include "programme/ProgrammeConfigurationLoader.h"
+#include "store/DocumentHeader.h"
 
 #include <QFile>
 

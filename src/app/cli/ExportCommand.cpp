@@ -2,14 +2,14 @@
 
 #include "app/cli/DocumentFileCheck.h"
 #include "app/cli/ExchangeCommand.h"
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
-#include "platform/Error.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "exchange/ExportDocument.h"
+#include "platform/Error.h"
 #include "store/DocumentFile.h"
 #include "store/DocumentHeader.h"
-#include "exchange/ExportDocument.h"
 
 #include <QTextStream>
 

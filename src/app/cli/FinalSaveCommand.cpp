@@ -2,14 +2,14 @@
 
 #include "app/cli/DocumentFileCheck.h"
 #include "app/cli/ExchangeCommand.h"
-#include "engines/dataset/Dataset.h"
-#include "platform/Error.h"
-#include "platform/Prompts.h"
 #include "document/DocumentAccess.h"
-#include "store/DocumentHeader.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
 #include "document/FinalSave.h"
+#include "engines/dataset/Dataset.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+#include "store/DocumentHeader.h"
 
 #include <QFileInfo>
 #include <QMap>

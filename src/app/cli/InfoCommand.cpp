@@ -1,9 +1,9 @@
 #include "app/cli/InfoCommand.h"
 
 #include "app/cli/DocumentFileCheck.h"
+#include "document/DocumentRegister.h"
 #include "platform/Error.h"
 #include "store/DocumentHeader.h"
-#include "document/DocumentRegister.h"
 
 #include <QTextStream>
 

@@ -2,11 +2,11 @@
 
 #include "app/Version.h"
 #include "app/cli/ExchangeCommand.h"
-#include "platform/Error.h"
-#include "platform/Prompts.h"
 #include "document/AppState.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
 #include "programme/ProgrammeConfigurationLoader.h"
 
 #include <QFileInfo>

@@ -121,8 +121,10 @@ TEST(CalculatedFields, DefinedBeforeOpeningAndKeptAcrossReopening)
 {
     Dataset ds;
     ds.FieldDefs().Add("ID", FieldType::Integer);
-    EXPECT_EQ(ds.AddField(FieldDef { "NEXT", FieldType::Integer, 0, false, 0, FieldKind::Calculated }), nullptr);
-    ds.SetOnCalcFields([](Dataset& d) { d.FieldByName("NEXT")->SetValue(d.FieldByName("ID")->AsInteger() + 1); });
+    EXPECT_EQ(
+        ds.AddField(FieldDef { "NEXT", FieldType::Integer, 0, false, 0, FieldKind::Calculated }), nullptr);
+    ds.SetOnCalcFields(
+        [](Dataset& d) { d.FieldByName("NEXT")->SetValue(d.FieldByName("ID")->AsInteger() + 1); });
     ds.CreateDataSet();
     ds.AppendRecord({ 1 });
     EXPECT_EQ(ds.FieldByName("NEXT")->AsInteger(), 2);
