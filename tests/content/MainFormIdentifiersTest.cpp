@@ -143,8 +143,9 @@ TEST(MainFormIdentifiers, EqualFillsAnEmptyCurrencyWithoutMarkingTheDocument)
         EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eCURRENCY"))->text(), QLatin1String(c.shown));
         EXPECT_EQ(form.Component<QLineEdit>(QStringLiteral("eIBAN"))->isReadOnly(),
             QLatin1String(c.shown) == QLatin1String("CZK"));
-        if (c.mode == OpenMode::New) // an opened document is the shell's to mark as loaded
+        if (c.mode == OpenMode::New) { // an opened document is the shell's to mark as loaded
             EXPECT_FALSE(form.Modified());
+        }
     }
 }
 

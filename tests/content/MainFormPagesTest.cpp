@@ -147,8 +147,9 @@ TEST(MainFormPages, GridPagesKeepTheRowAndLetOnlyViewButtonsWorkWhenViewing)
         EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_EDIT")), c.editEnabled);
         EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_DELETE")), c.editEnabled);
         EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_VIEW")), c.viewEnabled);
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(actions.FieldByName(QStringLiteral("ID_ACTION"))->Value().toInt(), 8);
+        }
     }
 }
 

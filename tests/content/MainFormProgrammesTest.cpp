@@ -97,15 +97,17 @@ void ExpectNoOverlaps(const TMainForm& form)
         if (widget->property("_dotarix_class").isValid() && !widget->isHidden()
             && widget->property("_dotarix_class").toString() != QLatin1String("TTabSheet"))
             siblings[widget->parentWidget()].append(widget);
-        if (auto* label = qobject_cast<const QLabel*>(widget))
+        if (auto* label = qobject_cast<const QLabel*>(widget)) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        }
         // Scroll boxes grow with their content; everything else stays inside its parent.
         const QWidget* parent = widget->parentWidget();
         if (widget->property("_dotarix_class").isValid() && !widget->isHidden() && parent
             && parent->objectName() != QLatin1String("qt_scrollarea_content")
-            && !qobject_cast<const QStackedWidget*>(parent))
+            && !qobject_cast<const QStackedWidget*>(parent)) {
             EXPECT_TRUE(parent->rect().contains(widget->geometry()))
                 << widget->objectName().toStdString() << " outside " << parent->objectName().toStdString();
+        }
     }
     for (const QList<const QWidget*>& group : siblings) {
         for (qsizetype i = 0; i < group.size(); ++i) {

@@ -77,8 +77,9 @@ TEST(CodeList, EveryTypeSurvivesTheContainerAndPrintsTheSameCsv)
     EXPECT_EQ(table.FieldByName(QStringLiteral("NAZEV"))->AsString(), QStringLiteral(" mezery "));
     table.Next();
     for (Field* field : table.Fields()) {
-        if (field->FieldName() != QLatin1String("ID"))
+        if (field->FieldName() != QLatin1String("ID")) {
             EXPECT_TRUE(field->IsNull()) << field->FieldName().toStdString();
+        }
     }
 }
 

@@ -66,10 +66,12 @@ TEST(Installation, EveryBundledConfigurationLoadsWithTheFilesItNames)
         for (const GrantSchemaEntry& schema : configuration.GrantSchemas)
             ExpectDatasetList(staticDataFolder.filePath(schema.FileName));
         EXPECT_TRUE(QFileInfo::exists(configuration.HelpFile)) << configuration.HelpFile.toStdString();
-        if (!configuration.LogoPath.isEmpty())
+        if (!configuration.LogoPath.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(configuration.LogoPath)) << configuration.LogoPath.toStdString();
-        if (!configuration.Logo2Path.isEmpty())
+        }
+        if (!configuration.Logo2Path.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(configuration.Logo2Path)) << configuration.Logo2Path.toStdString();
+        }
     }
 }
 

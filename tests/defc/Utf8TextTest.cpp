@@ -29,7 +29,8 @@ TEST(Utf8Text, DropsTheByteOrderMarkAndPointsAtTheFirstBadLine)
         SCOPED_TRACE(c.name);
         const Utf8Text decoded = DecodeUtf8Text(c.bytes);
         EXPECT_EQ(decoded.BadLine, c.badLine);
-        if (c.badLine == 0)
+        if (c.badLine == 0) {
             EXPECT_EQ(decoded.Text, c.text);
+        }
     }
 }

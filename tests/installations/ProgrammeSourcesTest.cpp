@@ -309,9 +309,10 @@ TEST_F(ProgrammeSourcesTest, ConfigurationsNameExistingSources)
         }
         // Switches are written "name(value);" so that their values can be read.
         for (const QString& entry : config.Validations.split(u';', Qt::SkipEmptyParts)) {
-            if (entry.contains(u'('))
+            if (entry.contains(u'(')) {
                 EXPECT_FALSE(config.ValidationParameter(entry.section(u'(', 0, 0)).isEmpty())
                     << entry.toStdString();
+            }
         }
     }
     EXPECT_TRUE(installations_.value("MONITORING").config.IsValidationOn("AutoGenUka"));
@@ -396,9 +397,10 @@ TEST_F(ProgrammeSourcesTest, CopiedCodeListsLineUpWithTheirDocumentTables)
                 EXPECT_TRUE(from == to || numeric || (from == u"string" && to == u"memo"))
                     << copy.codeList << "." << list.columns[i].name.toStdString() << " -> " << copy.table
                     << "." << table->fields[i].name.toStdString();
-                if (from == u"string" && to == u"string")
+                if (from == u"string" && to == u"string") {
                     EXPECT_LE(list.columns[i].size, table->fields[i].size)
                         << list.columns[i].name.toStdString();
+                }
             }
         }
     }

@@ -76,13 +76,15 @@ TEST(BadInput, BrokenFontFilesNeverBreakThePdf)
     for (const Case& c : cases) {
         const TNaxFontTable table({ { QStringLiteral("Rozbitá"), true, false, c.path } });
         const TNaxFontMetrics metrics = CreateMetrics(table, QStringLiteral("Rozbitá"), 10, fsBold, 238, 96);
-        if (c.path != truncated)
+        if (c.path != truncated) {
             EXPECT_EQ(metrics.Ascent, 800) << c.what << ": defaults stay";
+        }
         const QByteArray pdf = WriteWithTable(TextReport(QStringLiteral("Rozbitá")), table);
         EXPECT_EQ(pdf.contains("/FontFile2"), c.embedded) << c.what;
         EXPECT_EQ(XrefProblems(pdf), QString()) << c.what;
-        if (ToolsAvailable())
+        if (ToolsAvailable()) {
             EXPECT_EQ(QpdfProblems(pdf), QString()) << c.what;
+        }
     }
 }
 
@@ -122,6 +124,7 @@ TEST(BadInput, ZeroSizePagesAndObjects)
     // Without a page height the vertical position is not flipped: 8.25 - 11.25 + 3.
     EXPECT_TRUE(PageContent(pdf, 0).contains("9.0000 0.0000 Td (text)")) << PageContent(pdf, 0).toStdString();
     EXPECT_EQ(XrefProblems(pdf), QString());
-    if (ToolsAvailable())
+    if (ToolsAvailable()) {
         EXPECT_EQ(QpdfProblems(pdf), QString());
+    }
 }

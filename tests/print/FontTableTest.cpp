@@ -80,8 +80,9 @@ TEST(FontTable, BuildScansFoldersRecursivelyInOrder)
     EXPECT_TRUE(bold->Path.endsWith(QStringLiteral("arialcopybd.TTF")));
 
     for (const NaxFontRec& record : table.Records())
-        if (record.Path.contains(QStringLiteral("zz-")))
+        if (record.Path.contains(QStringLiteral("zz-"))) {
             EXPECT_TRUE(record.Name.isEmpty()) << record.Path.toStdString();
+        }
 }
 
 TEST(FontTable, GrowsPastItsFirstHundred)

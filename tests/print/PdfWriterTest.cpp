@@ -96,8 +96,9 @@ TEST(PdfWriter, TextIsEscapedAndWrittenInWindows1250)
     EXPECT_EQ(names[255 - 128].trimmed(), "dotaccent");
     EXPECT_TRUE(pdf.contains("/Differences \r\n[128 /Euro/space/quotesinglbase"));
     EXPECT_EQ(SoundnessProblems(pdf), QString());
-    if (ToolsAvailable())
+    if (ToolsAvailable()) {
         EXPECT_EQ(PdfToText(pdf).trimmed(), QStringLiteral("(a) \\ ř"));
+    }
 }
 
 TEST(PdfWriter, FontsAreSharedByKey)
@@ -296,8 +297,9 @@ TEST(PdfWriter, ImagesAsJpegOrRawRgb)
         EXPECT_EQ(pdf.contains("/Filter/DCTDecode"), c.jpeg);
         // 48 x 24 report units at 200 dpi
         EXPECT_TRUE(pdf.contains("/Width 100/Height 50/BitsPerComponent 8/ColorSpace/DeviceRGB"));
-        if (!c.jpeg)
+        if (!c.jpeg) {
             EXPECT_TRUE(pdf.contains("/Length 15000\r\n>>\r\nstream\r\n\xFF\x00\x00"));
+        }
         EXPECT_TRUE(
             PageContent(pdf, 0).contains("q\r36.0000 0 0 18.0000 72.0000 752.2500 cm\r/Img0 Do\rQ\r\n"));
         EXPECT_EQ(SoundnessProblems(pdf), QString()) << c.jpeg;
@@ -366,8 +368,9 @@ TEST(PdfWriter, PlainRichTextBecomesLinesOfText)
     EXPECT_EQ(Occurrences(content, " Tj\r"), 3) << content.toStdString();
     EXPECT_FALSE(pdf.contains("/Subtype/Image"));
     EXPECT_TRUE(pdf.contains("/BaseFont /Arial\r\n"));
-    if (ToolsAvailable())
+    if (ToolsAvailable()) {
         EXPECT_TRUE(PdfToText(pdf).contains(QStringLiteral("druhý řádek")));
+    }
     EXPECT_EQ(SoundnessProblems(pdf), QString());
 
     filter.RichTextEncodingType = rtImage;
@@ -404,6 +407,7 @@ TEST(PdfWriter, ReportWithoutPages)
     const QByteArray pdf = WritePdf(TPreparedReport());
     EXPECT_TRUE(pdf.contains("/Count 0\r\n/MediaBox [0 0 0.0000 0.0000]\r\n/Kids []"));
     EXPECT_EQ(XrefProblems(pdf), QString());
-    if (ToolsAvailable())
+    if (ToolsAvailable()) {
         EXPECT_EQ(QpdfProblems(pdf), QString());
+    }
 }

@@ -114,8 +114,9 @@ TEST(TtfInfo, NameTableCases)
         const TNaxTtfInfo info = ReadBytes(c.builder.Build());
         EXPECT_EQ(info.ReadStatus(), c.status) << c.what;
         EXPECT_EQ(info.FamilyName(), c.family) << c.what;
-        if (c.status == TNaxTtfInfo::StatusNotRead)
+        if (c.status == TNaxTtfInfo::StatusNotRead) {
             EXPECT_TRUE(info.Style().isEmpty() && info.Name().isEmpty()) << c.what << ": strings are cleared";
+        }
     }
 }
 

@@ -40,10 +40,10 @@ struct FieldDef {
     FieldKind kind = FieldKind::Data;
 
     // Lookup fields only. Several fields are separated by ';'.
-    QString keyFields;
-    QPointer<Dataset> lookupDataSet;
-    QString lookupKeyFields;
-    QString lookupResultField;
+    QString keyFields {};
+    QPointer<Dataset> lookupDataSet {};
+    QString lookupKeyFields {};
+    QString lookupResultField {};
 
     bool operator==(const FieldDef& other) const = default;
 };
