@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -328,304 +329,402 @@ bool DefinitionReader::ApplySpecial(
     QObject* component, const QString& name, const QString& lower, const PropertyValue& value)
 {
     auto* widget = qobject_cast<QWidget*>(component);
-    const bool isRoot = component == &form_;
-    QTabWidget* pageOf = widget ? TabWidgetOf(widget) : nullptr;
-
-    if (lower == QLatin1String("left") || lower == QLatin1String("top") || lower == QLatin1String("width")
-        || lower == QLatin1String("height")) {
-        if (!widget || pageOf)
-            return true; // design positions of non-visual components; pages follow their control
-        const int number = ClampGeometry(lower, IntegerOf(value));
-        if (isRoot) {
-            if (lower == QLatin1String("width"))
-                form_.resize(std::max(number - kFrameWidth, 0), form_.height());
-            else if (lower == QLatin1String("height"))
-                form_.resize(form_.width(), std::max(number - kFrameHeight, 0));
-            return true;
-        }
-        SetGeometryPart(widget, lower, number);
-        return true;
-    }
-    if (lower == QLatin1String("clientwidth") || lower == QLatin1String("clientheight")) {
-        if (!widget)
-            throw ReaderError::InvalidPropertyValue();
-        const int number = ClampGeometry(lower, IntegerOf(value));
-        if (lower == QLatin1String("clientwidth"))
-            widget->resize(number, widget->height());
-        else
-            widget->resize(widget->width(), number);
-        return true;
-    }
-    if (lower == QLatin1String("caption")) {
-        const QString text = TextOf(value);
-        if (isRoot)
-            form_.setWindowTitle(text);
-        else if (pageOf)
-            pageOf->setTabText(pageOf->indexOf(widget), text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(component))
-            button->setText(text);
-        else if (auto* label = qobject_cast<QLabel*>(component))
-            label->setText(text);
-        else if (auto* group = qobject_cast<QGroupBox*>(component))
-            group->setTitle(text);
-        else if (auto* action = qobject_cast<QAction*>(component))
-            action->setText(text);
-        else
-            return false;
-        return true;
-    }
-    if (lower == QLatin1String("hint")) {
-        if (widget)
-            widget->setToolTip(TextOf(value));
-        else if (auto* action = qobject_cast<QAction*>(component))
-            action->setToolTip(TextOf(value));
-        return widget || qobject_cast<QAction*>(component);
-    }
-    if (lower == QLatin1String("visible")) {
-        const bool visible = BooleanOf(value);
-        if (auto* action = qobject_cast<QAction*>(component))
-            action->setVisible(visible);
-        else if (auto* field = qobject_cast<TPersistentField*>(component))
-            field->Visible = visible;
-        else if (widget && !isRoot && !pageOf)
-            widget->setVisible(visible);
-        return true;
-    }
-    if (lower == QLatin1String("enabled")) {
-        const bool enabled = BooleanOf(value);
-        if (auto* action = qobject_cast<QAction*>(component))
-            action->setEnabled(enabled);
-        else if (auto* source = qobject_cast<DataSource*>(component))
-            source->SetEnabled(enabled);
-        else if (widget && !isRoot)
-            SetControlEnabled(widget, enabled);
-        return true;
-    }
-    if (lower == QLatin1String("tabvisible")) {
-        if (!pageOf)
-            throw ReaderError::InvalidPropertyValue();
-        pageOf->setTabVisible(pageOf->indexOf(widget), BooleanOf(value));
-        return true;
-    }
-    if (lower == QLatin1String("pageindex")) {
-        if (!pageOf)
-            throw ReaderError::InvalidPropertyValue();
-        const int target = std::clamp(IntegerOf(value), 0, pageOf->count() - 1);
-        pageOf->tabBar()->moveTab(pageOf->indexOf(widget), target);
-        return true;
-    }
-    if (lower == QLatin1String("taborder")) {
-        if (widget && !isRoot)
-            tabOrders_.append({ widget, IntegerOf(value) });
-        return true;
-    }
-    if (lower == QLatin1String("tabstop")) {
-        if (widget && !BooleanOf(value))
-            widget->setFocusPolicy(Qt::NoFocus);
-        return true;
-    }
-    if (lower == QLatin1String("align")) {
-        if (!widget || isRoot || pageOf)
-            return true;
-        ControlLayout::SetAlign(widget, AlignFromName(TextOf(value)));
-        return true;
-    }
-    if (lower == QLatin1String("anchors")) {
-        if (widget && !isRoot && !pageOf)
-            widget->setProperty("_dotarix_pending_anchors", AnchorsOf(value));
-        return true;
-    }
-    if (lower == QLatin1String("color")) {
-        if (!widget)
-            return false;
-        const QColor color = ColorFromValue(value);
-        const int index = FindMetaProperty(component, QStringLiteral("Color"));
-        if (index >= 0 && component->metaObject()->property(index).metaType().id() == QMetaType::QColor) {
-            component->metaObject()->property(index).write(component, color);
-        } else if (auto* shape = qobject_cast<TShape*>(component)) {
-            shape->SetBrushColor(color);
-        } else if (color.isValid() && color != QApplication::palette().color(QPalette::Window)) {
-            QPalette palette = widget->palette();
-            palette.setColor(widget->backgroundRole(), color);
-            widget->setPalette(palette);
-            widget->setAutoFillBackground(true);
-        }
-        return true;
-    }
-    if (lower.startsWith(QLatin1String("font."))) {
-        if (!widget)
-            return false;
-        QFont font = widget->font();
-        QColor color;
-        if (!ApplyFontProperty(font, color, name.mid(5), value))
-            return false;
-        widget->setFont(font);
-        if (color.isValid()) {
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::WindowText, color);
-            palette.setColor(QPalette::Text, color);
-            palette.setColor(QPalette::ButtonText, color);
-            widget->setPalette(palette);
-        }
-        return true;
-    }
-    if (lower.endsWith(QLatin1String(".strings"))) {
-        const QString target = name.left(name.size() - 8);
-        const int index = FindMetaProperty(component, target);
-        if (index < 0)
-            return false;
-        if (!component->metaObject()->property(index).write(component, StringListOf(value)))
-            throw ReaderError::InvalidPropertyValue();
-        return true;
-    }
-    if (lower == QLatin1String("alignment")) {
-        const Qt::Alignment alignment = AlignmentFromValue(value);
-        if (auto* label = qobject_cast<QLabel*>(component)) {
-            label->setAlignment(
-                (alignment & Qt::AlignHorizontal_Mask) | (label->alignment() & Qt::AlignVertical_Mask));
-            return true;
-        }
-        if (auto* edit = qobject_cast<QLineEdit*>(component)) {
-            edit->setAlignment(alignment);
-            return true;
-        }
-        return true; // grids and fields: no per-control alignment here
-    }
-    if (lower == QLatin1String("focuscontrol") || lower == QLatin1String("fieldlabel")
-        || lower == QLatin1String("datasource") || lower == QLatin1String("dataset")
-        || lower == QLatin1String("activepage")) {
-        if (value.Tag() == ValueTag::Nil)
-            return true;
-        references_.append({ component, lower, TextOf(value) });
-        return true;
-    }
-    if (lower == QLatin1String("columns") && value.Tag() == ValueTag::Collection) {
-        ApplyColumns(component, value);
-        return true;
-    }
-    if (lower == QLatin1String("fielddefs") && qobject_cast<Dataset*>(component)) {
-        ApplyFieldDefs(component, value);
-        return true;
-    }
-    if (auto* button = qobject_cast<QPushButton*>(component)) {
-        if (lower == QLatin1String("default")) {
-            button->setDefault(BooleanOf(value));
-            button->setAutoDefault(BooleanOf(value));
-            return true;
-        }
-        if (lower == QLatin1String("cancel")) {
-            if (BooleanOf(value))
-                QObject::connect(button, &QPushButton::clicked, &form_, &QDialog::reject);
-            return true;
-        }
-        if (lower == QLatin1String("modalresult")) {
-            const int result = ModalResultOf(value);
-            if (result != 0) {
-                QPointer<TDotarixForm> form(&form_);
-                QObject::connect(button, &QPushButton::clicked, &form_, [form, result] {
-                    if (form)
-                        form->done(result == 1 || result == 6 ? QDialog::Accepted : QDialog::Rejected);
-                });
-            }
-            return true;
-        }
-    }
-    if (auto* shape = qobject_cast<TShape*>(component)) {
-        if (lower == QLatin1String("brush.color")) {
-            shape->SetBrushColor(ColorFromValue(value));
-            return true;
-        }
-        if (lower == QLatin1String("pen.color")) {
-            shape->SetPenColor(ColorFromValue(value));
-            return true;
-        }
-        if (lower == QLatin1String("pen.width")) {
-            shape->SetPenWidth(IntegerOf(value));
-            return true;
-        }
-        if (lower == QLatin1String("brush.style") || lower == QLatin1String("pen.style"))
-            return true;
-    } else if (widget && widget->metaObject() == &QFrame::staticMetaObject) {
-        if (lower == QLatin1String("shape")) {
-            auto* frame = static_cast<QFrame*>(widget);
-            const QString shapeName = TextOf(value).toLower();
-            if (shapeName == QLatin1String("bstopline") || shapeName == QLatin1String("bsbottomline"))
-                frame->setFrameShape(QFrame::HLine);
-            else if (shapeName == QLatin1String("bsleftline") || shapeName == QLatin1String("bsrightline"))
-                frame->setFrameShape(QFrame::VLine);
-            else if (shapeName == QLatin1String("bsspacer"))
-                frame->setFrameShape(QFrame::NoFrame);
-            else
-                frame->setFrameShape(QFrame::Box);
-            return true;
-        }
-    }
-    if (auto* field = qobject_cast<TPersistentField*>(component)) {
-        if (lower == QLatin1String("fieldname"))
-            field->Def().name = TextOf(value);
-        else if (lower == QLatin1String("size"))
-            field->Def().size = IntegerOf(value);
-        else if (lower == QLatin1String("precision"))
-            field->Def().precision = IntegerOf(value);
-        else if (lower == QLatin1String("required"))
-            field->Def().required = BooleanOf(value);
-        else if (lower == QLatin1String("displaylabel"))
-            field->DisplayLabel = TextOf(value);
-        else if (lower == QLatin1String("displaywidth"))
-            field->DisplayWidth = IntegerOf(value);
-        else if (lower == QLatin1String("readonly"))
-            field->ReadOnly = BooleanOf(value);
-        else if (lower == QLatin1String("index") || lower == QLatin1String("maxvalue")
-            || lower == QLatin1String("minvalue") || lower == QLatin1String("editmask")
-            || lower == QLatin1String("fixedchar") || lower == QLatin1String("blobtype"))
-            return true;
-        else
-            return false;
-        return true;
-    }
-    if (auto* dataset = qobject_cast<Dataset*>(component)) {
-        if (lower == QLatin1String("active")) {
-            dataset->setProperty("_dotarix_active", BooleanOf(value));
-            return true;
-        }
-        if (lower == QLatin1String("indexfieldnames")) {
-            dataset->SetIndexFieldNames(TextOf(value));
-            return true;
-        }
-        if (lower == QLatin1String("filter")) {
-            dataset->SetFilter(TextOf(value));
-            return true;
-        }
-        if (lower == QLatin1String("filtered")) {
-            dataset->SetFiltered(BooleanOf(value));
-            return true;
-        }
-        if (lower == QLatin1String("providername")) {
-            providers_.append({ dataset, TextOf(value) });
-            return true;
-        }
-    }
-    if (isRoot && lower == QLatin1String("windowcode")) {
-        form_.SetWindowCode(TextOf(value));
-        return true;
-    }
-    if (lower == QLatin1String("helpcontext")) {
-        component->setProperty("HelpContext", IntegerOf(value));
-        return true;
-    }
-    // Kept for the help request: a control may name a keyword of the help file instead.
-    if (lower == QLatin1String("helpkeyword") || lower == QLatin1String("helptype")) {
-        component->setProperty(
-            lower == QLatin1String("helpkeyword") ? "HelpKeyword" : "HelpType", TextOf(value));
-        return true;
-    }
-    if (lower == QLatin1String("text")) {
-        if (auto* edit = qobject_cast<QLineEdit*>(component)) {
-            edit->setText(TextOf(value));
-            return true;
-        }
-    }
+    const SpecialProperty property { component, widget, component == &form_,
+        widget ? TabWidgetOf(widget) : nullptr, name, lower, value };
+    static const QHash<QString, Applier> appliers = {
+        { QStringLiteral("left"), &DefinitionReader::ApplyGeometry },
+        { QStringLiteral("top"), &DefinitionReader::ApplyGeometry },
+        { QStringLiteral("width"), &DefinitionReader::ApplyGeometry },
+        { QStringLiteral("height"), &DefinitionReader::ApplyGeometry },
+        { QStringLiteral("clientwidth"), &DefinitionReader::ApplyClientSize },
+        { QStringLiteral("clientheight"), &DefinitionReader::ApplyClientSize },
+        { QStringLiteral("caption"), &DefinitionReader::ApplyCaption },
+        { QStringLiteral("hint"), &DefinitionReader::ApplyHint },
+        { QStringLiteral("visible"), &DefinitionReader::ApplyVisible },
+        { QStringLiteral("enabled"), &DefinitionReader::ApplyEnabled },
+        { QStringLiteral("tabvisible"), &DefinitionReader::ApplyTabVisible },
+        { QStringLiteral("pageindex"), &DefinitionReader::ApplyPageIndex },
+        { QStringLiteral("taborder"), &DefinitionReader::ApplyTabOrder },
+        { QStringLiteral("tabstop"), &DefinitionReader::ApplyTabStop },
+        { QStringLiteral("align"), &DefinitionReader::ApplyAlign },
+        { QStringLiteral("anchors"), &DefinitionReader::ApplyAnchors },
+        { QStringLiteral("color"), &DefinitionReader::ApplyColor },
+        { QStringLiteral("alignment"), &DefinitionReader::ApplyAlignment },
+        { QStringLiteral("focuscontrol"), &DefinitionReader::ApplyReference },
+        { QStringLiteral("fieldlabel"), &DefinitionReader::ApplyReference },
+        { QStringLiteral("datasource"), &DefinitionReader::ApplyReference },
+        { QStringLiteral("dataset"), &DefinitionReader::ApplyReference },
+        { QStringLiteral("activepage"), &DefinitionReader::ApplyReference },
+        { QStringLiteral("columns"), &DefinitionReader::ApplyColumnsProperty },
+        { QStringLiteral("fielddefs"), &DefinitionReader::ApplyFieldDefsProperty },
+        { QStringLiteral("default"), &DefinitionReader::ApplyButtonRole },
+        { QStringLiteral("cancel"), &DefinitionReader::ApplyButtonRole },
+        { QStringLiteral("modalresult"), &DefinitionReader::ApplyButtonRole },
+        { QStringLiteral("brush.color"), &DefinitionReader::ApplyShapePaint },
+        { QStringLiteral("pen.color"), &DefinitionReader::ApplyShapePaint },
+        { QStringLiteral("pen.width"), &DefinitionReader::ApplyShapePaint },
+        { QStringLiteral("brush.style"), &DefinitionReader::ApplyShapePaint },
+        { QStringLiteral("pen.style"), &DefinitionReader::ApplyShapePaint },
+        { QStringLiteral("shape"), &DefinitionReader::ApplyFrameShape },
+        { QStringLiteral("fieldname"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("size"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("precision"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("required"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("displaylabel"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("displaywidth"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("readonly"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("index"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("maxvalue"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("minvalue"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("editmask"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("fixedchar"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("blobtype"), &DefinitionReader::ApplyFieldDef },
+        { QStringLiteral("active"), &DefinitionReader::ApplyDatasetSetting },
+        { QStringLiteral("indexfieldnames"), &DefinitionReader::ApplyDatasetSetting },
+        { QStringLiteral("filter"), &DefinitionReader::ApplyDatasetSetting },
+        { QStringLiteral("filtered"), &DefinitionReader::ApplyDatasetSetting },
+        { QStringLiteral("providername"), &DefinitionReader::ApplyDatasetSetting },
+        { QStringLiteral("windowcode"), &DefinitionReader::ApplyWindowCode },
+        { QStringLiteral("helpcontext"), &DefinitionReader::ApplyHelp },
+        { QStringLiteral("helpkeyword"), &DefinitionReader::ApplyHelp },
+        { QStringLiteral("helptype"), &DefinitionReader::ApplyHelp },
+        { QStringLiteral("text"), &DefinitionReader::ApplyEditText },
+    };
+    if (const auto applier = appliers.constFind(lower); applier != appliers.constEnd())
+        return (this->*applier.value())(property);
+    if (lower.startsWith(QLatin1String("font.")))
+        return ApplyFont(property);
+    if (lower.endsWith(QLatin1String(".strings")))
+        return ApplyStrings(property);
     return false;
+}
+
+bool DefinitionReader::ApplyGeometry(const SpecialProperty& p)
+{
+    if (!p.widget || p.page)
+        return true; // design positions of non-visual components; pages follow their control
+    const int number = ClampGeometry(p.lower, IntegerOf(p.value));
+    if (p.isRoot) {
+        if (p.lower == QLatin1String("width"))
+            form_.resize(std::max(number - kFrameWidth, 0), form_.height());
+        else if (p.lower == QLatin1String("height"))
+            form_.resize(form_.width(), std::max(number - kFrameHeight, 0));
+        return true;
+    }
+    SetGeometryPart(p.widget, p.lower, number);
+    return true;
+}
+
+bool DefinitionReader::ApplyClientSize(const SpecialProperty& p)
+{
+    if (!p.widget)
+        throw ReaderError::InvalidPropertyValue();
+    const int number = ClampGeometry(p.lower, IntegerOf(p.value));
+    if (p.lower == QLatin1String("clientwidth"))
+        p.widget->resize(number, p.widget->height());
+    else
+        p.widget->resize(p.widget->width(), number);
+    return true;
+}
+
+bool DefinitionReader::ApplyCaption(const SpecialProperty& p)
+{
+    const QString text = TextOf(p.value);
+    if (p.isRoot)
+        form_.setWindowTitle(text);
+    else if (p.page)
+        p.page->setTabText(p.page->indexOf(p.widget), text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(p.component))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(p.component))
+        label->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(p.component))
+        group->setTitle(text);
+    else if (auto* action = qobject_cast<QAction*>(p.component))
+        action->setText(text);
+    else
+        return false;
+    return true;
+}
+
+bool DefinitionReader::ApplyHint(const SpecialProperty& p)
+{
+    if (p.widget)
+        p.widget->setToolTip(TextOf(p.value));
+    else if (auto* action = qobject_cast<QAction*>(p.component))
+        action->setToolTip(TextOf(p.value));
+    return p.widget || qobject_cast<QAction*>(p.component);
+}
+
+bool DefinitionReader::ApplyVisible(const SpecialProperty& p)
+{
+    const bool visible = BooleanOf(p.value);
+    if (auto* action = qobject_cast<QAction*>(p.component))
+        action->setVisible(visible);
+    else if (auto* field = qobject_cast<TPersistentField*>(p.component))
+        field->Visible = visible;
+    else if (p.widget && !p.isRoot && !p.page)
+        p.widget->setVisible(visible);
+    return true;
+}
+
+bool DefinitionReader::ApplyEnabled(const SpecialProperty& p)
+{
+    const bool enabled = BooleanOf(p.value);
+    if (auto* action = qobject_cast<QAction*>(p.component))
+        action->setEnabled(enabled);
+    else if (auto* source = qobject_cast<DataSource*>(p.component))
+        source->SetEnabled(enabled);
+    else if (p.widget && !p.isRoot)
+        SetControlEnabled(p.widget, enabled);
+    return true;
+}
+
+bool DefinitionReader::ApplyTabVisible(const SpecialProperty& p)
+{
+    if (!p.page)
+        throw ReaderError::InvalidPropertyValue();
+    p.page->setTabVisible(p.page->indexOf(p.widget), BooleanOf(p.value));
+    return true;
+}
+
+bool DefinitionReader::ApplyPageIndex(const SpecialProperty& p)
+{
+    if (!p.page)
+        throw ReaderError::InvalidPropertyValue();
+    const int target = std::clamp(IntegerOf(p.value), 0, p.page->count() - 1);
+    p.page->tabBar()->moveTab(p.page->indexOf(p.widget), target);
+    return true;
+}
+
+bool DefinitionReader::ApplyTabOrder(const SpecialProperty& p)
+{
+    if (p.widget && !p.isRoot)
+        tabOrders_.append({ p.widget, IntegerOf(p.value) });
+    return true;
+}
+
+bool DefinitionReader::ApplyTabStop(const SpecialProperty& p)
+{
+    if (p.widget && !BooleanOf(p.value))
+        p.widget->setFocusPolicy(Qt::NoFocus);
+    return true;
+}
+
+bool DefinitionReader::ApplyAlign(const SpecialProperty& p)
+{
+    if (p.widget && !p.isRoot && !p.page)
+        ControlLayout::SetAlign(p.widget, AlignFromName(TextOf(p.value)));
+    return true;
+}
+
+bool DefinitionReader::ApplyAnchors(const SpecialProperty& p)
+{
+    if (p.widget && !p.isRoot && !p.page)
+        p.widget->setProperty("_dotarix_pending_anchors", AnchorsOf(p.value));
+    return true;
+}
+
+bool DefinitionReader::ApplyColor(const SpecialProperty& p)
+{
+    if (!p.widget)
+        return false;
+    const QColor color = ColorFromValue(p.value);
+    const int index = FindMetaProperty(p.component, QStringLiteral("Color"));
+    if (index >= 0 && p.component->metaObject()->property(index).metaType().id() == QMetaType::QColor) {
+        p.component->metaObject()->property(index).write(p.component, color);
+    } else if (auto* shape = qobject_cast<TShape*>(p.component)) {
+        shape->SetBrushColor(color);
+    } else if (color.isValid() && color != QApplication::palette().color(QPalette::Window)) {
+        QPalette palette = p.widget->palette();
+        palette.setColor(p.widget->backgroundRole(), color);
+        p.widget->setPalette(palette);
+        p.widget->setAutoFillBackground(true);
+    }
+    return true;
+}
+
+bool DefinitionReader::ApplyFont(const SpecialProperty& p)
+{
+    if (!p.widget)
+        return false;
+    QFont font = p.widget->font();
+    QColor color;
+    if (!ApplyFontProperty(font, color, p.name.mid(5), p.value))
+        return false;
+    p.widget->setFont(font);
+    if (color.isValid()) {
+        QPalette palette = p.widget->palette();
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::Text, color);
+        palette.setColor(QPalette::ButtonText, color);
+        p.widget->setPalette(palette);
+    }
+    return true;
+}
+
+bool DefinitionReader::ApplyStrings(const SpecialProperty& p)
+{
+    const QString target = p.name.left(p.name.size() - 8);
+    const int index = FindMetaProperty(p.component, target);
+    if (index < 0)
+        return false;
+    if (!p.component->metaObject()->property(index).write(p.component, StringListOf(p.value)))
+        throw ReaderError::InvalidPropertyValue();
+    return true;
+}
+
+bool DefinitionReader::ApplyAlignment(const SpecialProperty& p)
+{
+    const Qt::Alignment alignment = AlignmentFromValue(p.value);
+    if (auto* label = qobject_cast<QLabel*>(p.component))
+        label->setAlignment(
+            (alignment & Qt::AlignHorizontal_Mask) | (label->alignment() & Qt::AlignVertical_Mask));
+    else if (auto* edit = qobject_cast<QLineEdit*>(p.component))
+        edit->setAlignment(alignment);
+    return true; // grids and fields: no per-control alignment here
+}
+
+bool DefinitionReader::ApplyReference(const SpecialProperty& p)
+{
+    if (p.value.Tag() != ValueTag::Nil)
+        references_.append({ p.component, p.lower, TextOf(p.value) });
+    return true;
+}
+
+bool DefinitionReader::ApplyColumnsProperty(const SpecialProperty& p)
+{
+    if (p.value.Tag() != ValueTag::Collection)
+        return false;
+    ApplyColumns(p.component, p.value);
+    return true;
+}
+
+bool DefinitionReader::ApplyFieldDefsProperty(const SpecialProperty& p)
+{
+    if (!qobject_cast<Dataset*>(p.component))
+        return false;
+    ApplyFieldDefs(p.component, p.value);
+    return true;
+}
+
+bool DefinitionReader::ApplyButtonRole(const SpecialProperty& p)
+{
+    auto* button = qobject_cast<QPushButton*>(p.component);
+    if (!button)
+        return false;
+    if (p.lower == QLatin1String("default")) {
+        button->setDefault(BooleanOf(p.value));
+        button->setAutoDefault(BooleanOf(p.value));
+    } else if (p.lower == QLatin1String("cancel")) {
+        if (BooleanOf(p.value))
+            QObject::connect(button, &QPushButton::clicked, &form_, &QDialog::reject);
+    } else if (const int result = ModalResultOf(p.value); result != 0) {
+        QPointer<TDotarixForm> form(&form_);
+        QObject::connect(button, &QPushButton::clicked, &form_, [form, result] {
+            if (form)
+                form->done(result == 1 || result == 6 ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    return true;
+}
+
+bool DefinitionReader::ApplyShapePaint(const SpecialProperty& p)
+{
+    auto* shape = qobject_cast<TShape*>(p.component);
+    if (!shape)
+        return false;
+    if (p.lower == QLatin1String("brush.color"))
+        shape->SetBrushColor(ColorFromValue(p.value));
+    else if (p.lower == QLatin1String("pen.color"))
+        shape->SetPenColor(ColorFromValue(p.value));
+    else if (p.lower == QLatin1String("pen.width"))
+        shape->SetPenWidth(IntegerOf(p.value));
+    return true; // brush and pen styles: a shape is drawn solid
+}
+
+bool DefinitionReader::ApplyFrameShape(const SpecialProperty& p)
+{
+    if (!p.widget || p.widget->metaObject() != &QFrame::staticMetaObject)
+        return false;
+    auto* frame = static_cast<QFrame*>(p.widget);
+    const QString shapeName = TextOf(p.value).toLower();
+    if (shapeName == QLatin1String("bstopline") || shapeName == QLatin1String("bsbottomline"))
+        frame->setFrameShape(QFrame::HLine);
+    else if (shapeName == QLatin1String("bsleftline") || shapeName == QLatin1String("bsrightline"))
+        frame->setFrameShape(QFrame::VLine);
+    else if (shapeName == QLatin1String("bsspacer"))
+        frame->setFrameShape(QFrame::NoFrame);
+    else
+        frame->setFrameShape(QFrame::Box);
+    return true;
+}
+
+bool DefinitionReader::ApplyFieldDef(const SpecialProperty& p)
+{
+    auto* field = qobject_cast<TPersistentField*>(p.component);
+    if (!field)
+        return false;
+    if (p.lower == QLatin1String("fieldname"))
+        field->Def().name = TextOf(p.value);
+    else if (p.lower == QLatin1String("size"))
+        field->Def().size = IntegerOf(p.value);
+    else if (p.lower == QLatin1String("precision"))
+        field->Def().precision = IntegerOf(p.value);
+    else if (p.lower == QLatin1String("required"))
+        field->Def().required = BooleanOf(p.value);
+    else if (p.lower == QLatin1String("displaylabel"))
+        field->DisplayLabel = TextOf(p.value);
+    else if (p.lower == QLatin1String("displaywidth"))
+        field->DisplayWidth = IntegerOf(p.value);
+    else if (p.lower == QLatin1String("readonly"))
+        field->ReadOnly = BooleanOf(p.value);
+    return true; // index, value limits, edit masks and blob types: the field's type decides
+}
+
+bool DefinitionReader::ApplyDatasetSetting(const SpecialProperty& p)
+{
+    auto* dataset = qobject_cast<Dataset*>(p.component);
+    if (!dataset)
+        return false;
+    if (p.lower == QLatin1String("active"))
+        dataset->setProperty("_dotarix_active", BooleanOf(p.value));
+    else if (p.lower == QLatin1String("indexfieldnames"))
+        dataset->SetIndexFieldNames(TextOf(p.value));
+    else if (p.lower == QLatin1String("filter"))
+        dataset->SetFilter(TextOf(p.value));
+    else if (p.lower == QLatin1String("filtered"))
+        dataset->SetFiltered(BooleanOf(p.value));
+    else
+        providers_.append({ dataset, TextOf(p.value) });
+    return true;
+}
+
+bool DefinitionReader::ApplyWindowCode(const SpecialProperty& p)
+{
+    if (!p.isRoot)
+        return false;
+    form_.SetWindowCode(TextOf(p.value));
+    return true;
+}
+
+bool DefinitionReader::ApplyHelp(const SpecialProperty& p)
+{
+    if (p.lower == QLatin1String("helpcontext"))
+        p.component->setProperty("HelpContext", IntegerOf(p.value));
+    else // kept for the help request: a control may name a keyword of the help file instead
+        p.component->setProperty(
+            p.lower == QLatin1String("helpkeyword") ? "HelpKeyword" : "HelpType", TextOf(p.value));
+    return true;
+}
+
+bool DefinitionReader::ApplyEditText(const SpecialProperty& p)
+{
+    auto* edit = qobject_cast<QLineEdit*>(p.component);
+    if (!edit)
+        return false;
+    edit->setText(TextOf(p.value));
+    return true;
 }
 
 bool DefinitionReader::ApplyGeneric(QObject* component, const QString& name, const PropertyValue& value)

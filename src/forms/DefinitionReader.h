@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QObject;
+class QTabWidget;
 class QWidget;
 
 namespace dotarix {
@@ -37,8 +38,48 @@ private:
     QObject* CreateComponent(const ObjectNode& node, QObject* parentComponent);
     void ApplyProperties(QObject* component, const ObjectNode& node);
     void ApplyProperty(QObject* component, const QString& name, const PropertyValue& value);
+    // Properties the toolkit's own meta-properties do not cover, one small applier each, found
+    // by the property's lower-case name. An applier answers false when the property means
+    // nothing special for this kind of component, and the generic property path is tried.
+    struct SpecialProperty {
+        QObject* component;
+        QWidget* widget;
+        bool isRoot;
+        QTabWidget* page; // the page control when the component is one of its pages
+        const QString& name;
+        const QString& lower;
+        const PropertyValue& value;
+    };
+    using Applier = bool (DefinitionReader::*)(const SpecialProperty&);
     bool ApplySpecial(
         QObject* component, const QString& name, const QString& lower, const PropertyValue& value);
+    bool ApplyGeometry(const SpecialProperty& p);
+    bool ApplyClientSize(const SpecialProperty& p);
+    bool ApplyCaption(const SpecialProperty& p);
+    bool ApplyHint(const SpecialProperty& p);
+    bool ApplyVisible(const SpecialProperty& p);
+    bool ApplyEnabled(const SpecialProperty& p);
+    bool ApplyTabVisible(const SpecialProperty& p);
+    bool ApplyPageIndex(const SpecialProperty& p);
+    bool ApplyTabOrder(const SpecialProperty& p);
+    bool ApplyTabStop(const SpecialProperty& p);
+    bool ApplyAlign(const SpecialProperty& p);
+    bool ApplyAnchors(const SpecialProperty& p);
+    bool ApplyColor(const SpecialProperty& p);
+    bool ApplyFont(const SpecialProperty& p);
+    bool ApplyStrings(const SpecialProperty& p);
+    bool ApplyAlignment(const SpecialProperty& p);
+    bool ApplyReference(const SpecialProperty& p);
+    bool ApplyColumnsProperty(const SpecialProperty& p);
+    bool ApplyFieldDefsProperty(const SpecialProperty& p);
+    bool ApplyButtonRole(const SpecialProperty& p);
+    bool ApplyShapePaint(const SpecialProperty& p);
+    bool ApplyFrameShape(const SpecialProperty& p);
+    bool ApplyFieldDef(const SpecialProperty& p);
+    bool ApplyDatasetSetting(const SpecialProperty& p);
+    bool ApplyWindowCode(const SpecialProperty& p);
+    bool ApplyHelp(const SpecialProperty& p);
+    bool ApplyEditText(const SpecialProperty& p);
     bool ApplyGeneric(QObject* component, const QString& name, const PropertyValue& value);
     void ApplyEvent(QObject* component, const QString& event, const PropertyValue& value);
     void ApplyColumns(QObject* component, const PropertyValue& value);
