@@ -81,6 +81,28 @@ public slots:
     void tnesEkonomDataTownChange(QObject* sender);
     void APL_LEGALClick(QObject* sender);
 
+    // Financing sources: the first page's sums and shares, the second page's split of the
+    // public co-financing by the measure's ratio.
+    void ZdrojeFinChanged(QObject* sender);
+    void FIF2_REGIONAL_PUBLICChange(QObject* sender);
+    void FIF2_PRIVATEChange(QObject* sender);
+    void FIF2_SB_PUBLICChange(QObject* sender);
+    void FIF2_EU_CONTRIBUTIONChange(QObject* sender);
+    // Debt ratio of the applicant.
+    void tneFOREIGN_FUNDChange(QObject* sender);
+    void tneOWN_FORTUNEChange(QObject* sender);
+
+    // Programme structure: priority, measure and sub-measure, each a pair of number and name
+    // lookups, and the sector with its sub-sector.
+    void PRG_PRIORITY_NUMBERClick(QObject* sender);
+    void PRG_PRIORITY_NAMEClick(QObject* sender);
+    void PRG_MEASURE_NUMBERClick(QObject* sender);
+    void PRG_MEASURE_NAMEClick(QObject* sender);
+    void PRG_SUB_MEASURE_NUMBERClick(QObject* sender);
+    void PRG_SUB_MEASURE_NAMEClick(QObject* sender);
+    void PRJ_SEGMENTClick(QObject* sender);
+    void PRJ_SUBSEGMENTClick(QObject* sender);
+
     // Identifiers checked when the user leaves their edit.
     void CheckOrientNo(QObject* sender);
     void CheckPIN(QObject* sender);
@@ -106,6 +128,20 @@ public:
     void LoadTransPref();
     void SaveTransPref();
 
+    // The financing page's sums, totals and shares; the definition decides which edits exist.
+    void RecalculateFinancing();
+    // Second financing page: the co-financing split by the ratio of the chosen measure, and
+    // the private sum with the shares. Both hold back until loading has finished.
+    void ApplyFundingRatios();
+    void SumPrivateFunds2();
+    // What depends on the chosen measure and sub-measure.
+    void FilterAidAreas();
+    void FilterSupportSubjects();
+    void RefreshActivityValidity();
+    void RefreshActivityAimValidity();
+    // The key of a programme-structure lookup; null when nothing is chosen.
+    QVariant LookupKey(const QString& name) const;
+
 protected:
     void AfterDefinition() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,10 +149,10 @@ protected:
     bool CloseQuery() override;
 
     // Steps of the page refresh that other parts of the application fill in.
-    virtual void RefreshMeasureDependents() { }
+    virtual void RefreshMeasureDependents();
     virtual void RefreshIndicators() { }
     virtual void RefreshApplicant() { }
-    virtual void RefreshEconomicData() { }
+    virtual void RefreshEconomicData();
     virtual void RefreshKeyActivities() { }
     virtual void RefreshBudget() { }
     virtual void TakeFinancing2Bases() { }
@@ -163,6 +199,14 @@ private:
     QString currency_; // the currency as last applied, to notice a change of kind
     // Set while an option handler changes other boxes, whose handlers then stay quiet.
     bool optionsUpdating_ = false;
+    // Set while RecalculateFinancing writes its results: the writes raise the edits' change
+    // handlers, and the one computation already covers them.
+    bool recalculatingFinancing_ = false;
+    // After a document was loaded: the measure's dependants and the sector of the sub-sector.
+    void AfterLoadProgrammeStructure();
+    // The save's refill of the second financing page when its tab is shown.
+    void RefillFinancing2();
+    void SetLookupKey(const QString& name, const QVariant& key);
 };
 
 } // namespace dotarix
