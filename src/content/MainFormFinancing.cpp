@@ -197,6 +197,24 @@ void TMainForm::FIF2_SB_PUBLICChange(QObject*) { }
 
 void TMainForm::FIF2_EU_CONTRIBUTIONChange(QObject*) { }
 
+void TMainForm::TakeFinancing2Bases()
+{
+    const ProgrammeConfiguration& config = Config();
+    if (IsOprlzJpd3Family(config)) {
+        const QString group = QStringLiteral("OPRLZ Naklady-GP");
+        SetEditValue(Fif2("ELIGIBLE_COSTS"),
+            CostRowValue(group, QStringLiteral("UZNAT_NAKL"), QStringLiteral("TOTAL_COSTS")));
+        SetEditValue(Fif2("DISCLAIMED_COSTS"),
+            CostRowValue(group, QStringLiteral("NEUZNAT_NAKL"), QStringLiteral("TOTAL_COSTS")));
+    } else if (config.IsOPName({ QStringLiteral("EQUAL") })) {
+        SetEditValue(Fif2("ELIGIBLE_COSTS"), double(GroupTotalByType(QStringLiteral("Akce 3"))));
+    } else {
+        return;
+    }
+    ApplyFundingRatios();
+    SumPrivateFunds2();
+}
+
 void TMainForm::RefillFinancing2()
 {
     QTabWidget* pages = PageControl();
