@@ -37,8 +37,8 @@ std::unique_ptr<TMainForm> FinancingForm()
     form->resize(1000, 640);
     form->show();
     form->PageControl()->setCurrentWidget(form->Component<QWidget>(QStringLiteral("FINANCIAL_FUNDS")));
-    for (const char* name : { "FIF_EU_CONTRIBUTION", "FIF_SB_PUBLIC", "FIF_PRIVATE_APPLICANT", "FIF_EIB_FUNDS",
-             "FIF_APPLICANT_FUNDS", "FIF_DISCLAIMED_COSTS" })
+    for (const char* name : { "FIF_EU_CONTRIBUTION", "FIF_SB_PUBLIC", "FIF_PRIVATE_APPLICANT",
+             "FIF_EIB_FUNDS", "FIF_APPLICANT_FUNDS", "FIF_DISCLAIMED_COSTS" })
         form->SetEditValue(QLatin1String(name), 12345.67);
     return form;
 }

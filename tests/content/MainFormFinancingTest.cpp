@@ -1,5 +1,6 @@
 #include "MainFormTestSupport.h"
 
+#include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxNumEdit.h"
 #include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace dotarix::test {
 namespace {
@@ -296,6 +298,151 @@ TEST(Financing2, NothingIsRecomputedWhileADocumentLoads)
     TMainForm::SetLoadingFinished(true);
     form.SumPrivateFunds2();
     EXPECT_EQ(form.EditValue(QStringLiteral("FIF2_EU_CONTRIBUTION")), 675);
+}
+
+// The economic data page with its group, the municipality box and the applicant's legal form.
+QString EconomicPage()
+{
+    QString group;
+    for (const char* name : { "TAX_REVENUE", "NO_TAX_REVENUE", "RECEIVED_GRANT", "REVENUES_TOTAL", "INTEREST",
+             "REPAYMENT_PRINCIPAL", "REPAYMENT_LEASING", "DRAFT_LAST_YEAR", "PART_REPAYMENT", "DEBTS",
+             "DEBTS_LAST_YEAR" })
+        group += QStringLiteral(
+            "object tne%1: TNaxNumEdit\nDecimals = 2\nOnChange = tnesEkonomDataTownChange\nend\n")
+                     .arg(QLatin1String(name));
+    return QStringLiteral(
+        "object pcGroups: TPageControl\nWidth = 600\nHeight = 400\nOnChange = pcGroupsChange\n"
+        "object PROGRAM_: TTabSheet\nend\n"
+        "object ECONOMIC_DATA: TTabSheet\n"
+        "object gbEconomDataTown: TGroupBox\nWidth = 500\nHeight = 300\n%1end\n"
+        "object tchbSUB_MUNICIPALITY: TNaxCheckBox\nend\n"
+        "object APL_LEGAL: TNaxDBLookupComboBox\nExtendedProperties.Strings = (\n"
+        "'STATICDATA=HOSP_PRAV_FORMY'\n'STATICCOLUMN=NAZEV_C'\n'STATICID=ID_HOSP_PRAV_FORMY')\nend\n"
+        "object tneOWN_FORTUNE: TNaxNumEdit\nOnChange = tneOWN_FORTUNEChange\nend\n"
+        "object tneFOREIGN_FUND: TNaxNumEdit\nOnChange = tneFOREIGN_FUNDChange\nend\n"
+        "object tneTOTAL_DEBT: TNaxNumEdit\nDecimals = 2\nend\n"
+        "end\nend\n")
+        .arg(group);
+}
+
+void LoadLegalForms()
+{
+    Dataset* forms = AppState::Instance().StaticDataList().Add(QStringLiteral("HOSP_PRAV_FORMY"));
+    for (const auto& [name, type, size] : { std::tuple { "ID_HOSP_PRAV_FORMY", FieldType::Integer, 0 },
+             std::tuple { "KOD", FieldType::String, 10 }, std::tuple { "NAZEV_C", FieldType::String, 50 } }) {
+        FieldDef def;
+        def.name = QLatin1String(name);
+        def.type = type;
+        def.size = size;
+        forms->AddField(def);
+    }
+    forms->CreateDataSet();
+    forms->AppendRecord({ 23, QStringLiteral("801"), QStringLiteral("Obec") });
+    forms->AppendRecord({ 24, QStringLiteral("112"), QStringLiteral("Společnost s ručením omezeným") });
+}
+
+double Tne(TMainForm& form, const char* name)
+{
+    return form.EditValue(QStringLiteral("tne") + QLatin1String(name));
+}
+
+TEST(EconomicData, SumsAndDebtServiceRatioByProgramme)
+{
+    struct Case {
+        const char* code;
+        const char* validations;
+        double revenues, debts;
+    };
+    // Revenues 100 + 50 + 50 summed, or typed as 400; debts of three or of all five items.
+    const Case cases[] = {
+        { "JPD2", "", 200, 40 },
+        { "SROP", "", 200, 40 },
+        { "KRAJ_JC", "", 200, 40 },
+        { "KRAJ_JC", "AKCE;", 400, 50 },
+        { "SROP-TA", "", 400, 50 },
+        { "JPD2-TA", "", 400, 50 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.validations);
+        MainFormFixture fixture { QString::fromLatin1(c.code) };
+        AppState::Instance().Configuration().Validations = QLatin1String(c.validations);
+        TMainForm& form = fixture.Build(EconomicPage());
+        form.SetEditValue(QStringLiteral("tneREVENUES_TOTAL"), 400);
+        for (const auto& [name, value] :
+            { std::pair { "TAX_REVENUE", 100 }, std::pair { "NO_TAX_REVENUE", 50 },
+                std::pair { "RECEIVED_GRANT", 50 }, std::pair { "INTEREST", 10 },
+                std::pair { "REPAYMENT_PRINCIPAL", 20 }, std::pair { "REPAYMENT_LEASING", 10 },
+                std::pair { "DRAFT_LAST_YEAR", 5 }, std::pair { "PART_REPAYMENT", 5 } })
+            form.SetEditValue(QStringLiteral("tne") + QLatin1String(name), value);
+        EXPECT_EQ(Tne(form, "REVENUES_TOTAL"), c.revenues);
+        EXPECT_EQ(Tne(form, "DEBTS"), c.debts);
+        EXPECT_DOUBLE_EQ(Tne(form, "DEBTS_LAST_YEAR"), c.debts / c.revenues * 100);
+    }
+    MainFormFixture fixture(QStringLiteral("SROP-TA"));
+    TMainForm& form = fixture.Build(EconomicPage());
+    form.SetEditValue(QStringLiteral("tneINTEREST"), 10);
+    EXPECT_EQ(Tne(form, "DEBTS"), 10);
+    EXPECT_EQ(Tne(form, "DEBTS_LAST_YEAR"), 0); // no revenues: no ratio
+}
+
+TEST(EconomicData, PageFollowsTheMunicipalityOrItsLegalForm)
+{
+    struct Case {
+        const char* code;
+        bool municipalityTicked;
+        int legalForm;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "JPD2", true, 24, true },
+        { "JPD2-AKCE", false, 23, false },
+        { "KRAJ_JC", false, 24, true },
+        { "SROP", false, 23, true },
+        { "SROP", false, 24, false },
+        { "SROP", false, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.legalForm));
+        MainFormFixture fixture { QString::fromLatin1(c.code) };
+        LoadLegalForms();
+        TMainForm& form = fixture.Build(EconomicPage());
+        if (c.legalForm)
+            form.Component<TNaxDBLookupComboBox>(QStringLiteral("APL_LEGAL"))->SetKeyValue(c.legalForm);
+        fixture.Box(QStringLiteral("tchbSUB_MUNICIPALITY"))->SetChecked(c.municipalityTicked);
+        for (const char* name : { "TAX_REVENUE", "REVENUES_TOTAL", "INTEREST", "DEBTS" })
+            form.SetEditValue(QStringLiteral("tne") + QLatin1String(name), 100);
+        form.PageControl()->setCurrentIndex(1);
+        EXPECT_EQ(IsControlEnabled(form.Component<QWidget>(QStringLiteral("tneINTEREST"))), c.enabled);
+        EXPECT_EQ(IsControlEnabled(form.Component<QWidget>(QStringLiteral("tneTAX_REVENUE"))), c.enabled);
+        if (!c.enabled) {
+            for (const char* name : { "REVENUES_TOTAL", "INTEREST", "DEBTS", "DEBTS_LAST_YEAR" })
+                EXPECT_EQ(Tne(form, name), 0) << name;
+            EXPECT_EQ(Tne(form, "TAX_REVENUE"), 100); // not among the cleared amounts
+        } else {
+            EXPECT_NE(Tne(form, "INTEREST"), 0);
+        }
+    }
+}
+
+TEST(EconomicData, DebtRatioOfTheJpd2Programmes)
+{
+    struct Case {
+        const char* code;
+        double own, borrowed, ratio;
+    };
+    const Case cases[] = {
+        { "JPD2", 300, 100, 25 }, { "JPD2-AKCE", 0, 0, 0 }, { "JPD2-TA", 300, 100, 0 }, // not computed there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        MainFormFixture fixture { QString::fromLatin1(c.code) };
+        TMainForm& form = fixture.Build(EconomicPage());
+        form.SetEditValue(QStringLiteral("tneTOTAL_DEBT"), 0);
+        form.SetEditValue(QStringLiteral("tneOWN_FORTUNE"), c.own);
+        form.SetEditValue(QStringLiteral("tneFOREIGN_FUND"), c.borrowed);
+        form.tneOWN_FORTUNEChange(&form);
+        EXPECT_EQ(Tne(form, "TOTAL_DEBT"), c.ratio);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
 
@@ -7,6 +8,7 @@
 #include "controls/ControlSettings.h"
 #include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxNumEdit.h"
+#include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
@@ -72,7 +74,7 @@ protected:
                     return i;
             return std::nullopt;
         };
-        window->RegisterRunner = [] { };
+        window->RegisterRunner = [] {};
         window->resize(1000, 720);
         window->show();
         window->StartUp();
@@ -158,6 +160,25 @@ TEST_F(FinancingFlow, ProgrammeStructureAndFinancingSurviveSaveReopenAndFinalSav
     EXPECT_EQ(Amount("FIF_TOTAL_COSTS"), 1250);
     EXPECT_EQ(Amount("FIF_EU_CONTRIBUTION_PERC"), 0.6);
     Control<QWidget>("FINANCIAL_FUNDS")->grab().save(QStringLiteral("/tmp/dotarix-financing.png"));
+
+    // The budget's eligible and ineligible costs are the bases of the second page.
+    Dataset& costs = DocumentTable(QStringLiteral("PROJECT_COSTS"));
+    costs.SetFiltered(false);
+    for (const auto& [source, amount] :
+        { std::pair { "UZNAT_NAKL", 1500 }, std::pair { "NEUZNAT_NAKL", 100 } }) {
+        ASSERT_TRUE(costs.Locate(QStringLiteral("SOURCE_TYPE"), QLatin1String(source))) << source;
+        costs.Edit();
+        costs.FieldByName(QStringLiteral("TOTAL_COSTS"))->SetValue(amount);
+        costs.Post();
+    }
+    SelectPage("tsZdrojeFinancovani2");
+    EXPECT_EQ(Amount("FIF2_ELIGIBLE_COSTS"), 1500);
+    EXPECT_EQ(Amount("FIF2_TOTAL_COSTS"), 1600);
+    Type("FIF2_PRIVATE_APPLICANT", QStringLiteral("300"));
+    EXPECT_EQ(Amount("FIF2_COFINANCIAL_COSTS"), 1200);
+    EXPECT_EQ(Amount("FIF2_EU_CONTRIBUTION"), 900);
+    EXPECT_EQ(Amount("FIF2_SB_PUBLIC"), 300);
+    Control<QWidget>("tsZdrojeFinancovani2")->grab().save(QStringLiteral("/tmp/dotarix-financing2.png"));
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
     ASSERT_TRUE(QFileInfo::exists(path));
@@ -170,6 +191,9 @@ TEST_F(FinancingFlow, ProgrammeStructureAndFinancingSurviveSaveReopenAndFinalSav
     EXPECT_EQ(Amount("FIF_PRIVATE_FUNDS"), 250);
     EXPECT_EQ(Amount("FIF_TOTAL_COSTS"), 1250);
     EXPECT_EQ(GetDocumentValue(QStringLiteral("FUNDING_SUMMARY.PERC_EU")).toDouble(), 75);
+    SelectPage("tsZdrojeFinancovani2");
+    EXPECT_EQ(Amount("FIF2_PRIVATE_FUNDS"), 300);
+    EXPECT_EQ(Amount("FIF2_EU_CONTRIBUTION"), 900);
 
     QTemporaryDir target;
     prompts.Clear();
@@ -188,9 +212,12 @@ TEST_F(FinancingFlow, ProgrammeStructureAndFinancingSurviveSaveReopenAndFinalSav
     EXPECT_EQ(funding.value(QStringLiteral("PRIVATE_FUNDS")).toDouble(), 250);
     EXPECT_EQ(funding.value(QStringLiteral("TOTAL_COSTS")).toDouble(), 1250);
     EXPECT_EQ(funding.value(QStringLiteral("PERC_EU")).toDouble(), 75);
+    EXPECT_EQ(funding.value(QStringLiteral("F2_ELIGIBLE_COSTS")).toDouble(), 1500);
+    EXPECT_EQ(funding.value(QStringLiteral("F2_EU_CONTRIBUTION")).toDouble(), 900);
     EXPECT_EQ(FirstExportRecord(xml, QStringLiteral("PROJECT_MEASURE")).value(QStringLiteral("ID_MEASURE")),
         QStringLiteral("1111"));
-    EXPECT_EQ(FirstExportRecord(xml, QStringLiteral("PROJECT_SUBMEASURE")).value(QStringLiteral("ID_SUBMEASURE")),
+    EXPECT_EQ(
+        FirstExportRecord(xml, QStringLiteral("PROJECT_SUBMEASURE")).value(QStringLiteral("ID_SUBMEASURE")),
         QStringLiteral("11111"));
 }
 
