@@ -215,6 +215,37 @@ TEST(Financing, UnchangedShownValueRaisesNoChange)
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST(Financing, CoFinancingIsStatedWithOrWithoutVat)
+{
+    struct Case {
+        const char* code;
+        bool vat;
+        double with, without;
+    };
+    const Case cases[] = {
+        { "I3A-Rakousko", true, 1000, 0 },
+        { "I3A-Rakousko", false, 0, 1000 },
+        { "I3A-Rakousko_DF", false, 1000, 7 }, // the amount without VAT is left as it was
+        { "I3A-Sasko", true, 0, 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.vat ? " with VAT" : " without VAT"));
+        MainFormFixture fixture { QString::fromLatin1(c.code) };
+        TMainForm& form = fixture.Build(FinancingPage({ "COFINANCIAL_COSTS" },
+            QStringLiteral(
+                "object FIF_COFINANCIAL_COSTS: TNaxNumEdit\nOnChange = FIF_COFINANCIAL_COSTSChange\nend\n"
+                "object FIF_TOTAL_WITH: TNaxNumEdit\nend\nobject FIF_TOTAL_WITHOUT: TNaxNumEdit\nend\n"
+                "object tchbPROJECT_COSTS_VAT: TNaxCheckBox\n"
+                "OnCheckChange = tchbPROJECT_COSTS_VATCheckChange\nend\n")));
+        form.SetEditValue(QStringLiteral("FIF_TOTAL_WITHOUT"), 7);
+        fixture.Box(QStringLiteral("tchbPROJECT_COSTS_VAT"))->SetChecked(c.vat);
+        form.SetEditValue(QStringLiteral("FIF_EU_CONTRIBUTION"), 600);
+        form.SetEditValue(QStringLiteral("FIF_SB_PUBLIC"), 400);
+        EXPECT_EQ(Fif(form, "TOTAL_WITH"), c.with);
+        EXPECT_EQ(Fif(form, "TOTAL_WITHOUT"), c.without);
+    }
+}
+
 // The second page: eligible costs less the private money is split by the measure's ratio.
 QString SecondPage(int decimals)
 {
