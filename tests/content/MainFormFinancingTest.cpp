@@ -215,6 +215,19 @@ TEST(Financing, UnchangedShownValueRaisesNoChange)
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST(Financing, OnlyJpd2AkceTypesItsEligibleCosts)
+{
+    for (const auto& [code, typed] : { std::pair { "JPD2-AKCE", true }, std::pair { "JPD2", false } }) {
+        SCOPED_TRACE(code);
+        MainFormFixture fixture { QString::fromLatin1(code) };
+        TMainForm& form = fixture.Build(FinancingPage({ "ELIGIBLE_COSTS" },
+            QStringLiteral("object FIF_ELIGIBLE_COSTS: TNaxNumEdit\nReadOnly = True\n"
+                           "OnChange = ZdrojeFinChanged\nend\n")));
+        form.RefreshActivePage();
+        EXPECT_EQ(form.Component<TNaxNumEdit>(QStringLiteral("FIF_ELIGIBLE_COSTS"))->ReadOnly(), !typed);
+    }
+}
+
 TEST(Financing, CoFinancingIsStatedWithOrWithoutVat)
 {
     struct Case {
