@@ -262,21 +262,24 @@ TEST(Financing, CoFinancingIsStatedWithOrWithoutVat)
 // The second page: eligible costs less the private money is split by the measure's ratio.
 QString SecondPage(int decimals)
 {
+    const auto edit = [](const char* name, int places, const QString& onChange) {
+        return QStringLiteral(
+            "object FIF2_%1: TNaxNumEdit\nDecimals = %2\n%3"
+            "ExtendedProperties.Strings = (\n'DATASET=FUNDING_SUMMARY'\n'FIELD=F2_%1')\nend\n")
+            .arg(QLatin1String(name))
+            .arg(places)
+            .arg(onChange.isEmpty() ? QString() : QStringLiteral("OnChange = %1\n").arg(onChange));
+    };
     QString body;
     for (const char* name : { "ELIGIBLE_COSTS", "DISCLAIMED_COSTS", "TOTAL_COSTS", "PRIVATE_FUNDS",
              "COFINANCIAL_COSTS", "EU_CONTRIBUTION", "SB_PUBLIC", "REGIONAL_PUBLIC", "NATIONAL_PUBLIC" })
-        body += QStringLiteral("object FIF2_%1: TNaxNumEdit\nDecimals = %2\nend\n")
-                    .arg(QLatin1String(name))
-                    .arg(decimals);
+        body += edit(name, decimals, QString());
     for (const char* name : { "PRIVATE_APPLICANT", "PRIVATE_OTHER", "PRIVATE_REVENUES" })
-        body += QStringLiteral(
-            "object FIF2_%1: TNaxNumEdit\nDecimals = %2\nOnChange = FIF2_PRIVATEChange\nend\n")
-                    .arg(QLatin1String(name))
-                    .arg(decimals);
-    for (const char* name : { "EU_CONTRIBUTION", "SB_PUBLIC", "REGIONAL_PUBLIC", "NATIONAL_PUBLIC",
-             "PRIVATE_APPLICANT", "PRIVATE_OTHER", "PRIVATE_REVENUES" })
-        body += QStringLiteral("object FIF2_%1_PERC: TNaxNumEdit\nDecimals = 4\nend\n")
-                    .arg(QLatin1String(name));
+        body += edit(name, decimals, QStringLiteral("FIF2_PRIVATEChange"));
+    for (const char* name :
+        { "EU_CONTRIBUTION_PERC", "SB_PUBLIC_PERC", "REGIONAL_PUBLIC_PERC", "NATIONAL_PUBLIC_PERC",
+            "PRIVATE_APPLICANT_PERC", "PRIVATE_OTHER_PERC", "PRIVATE_REVENUES_PERC" })
+        body += edit(name, 4, QString());
     return QStringLiteral("object pcGroups: TPageControl\nWidth = 600\nHeight = 400\n"
                           "object tsZdrojeFinancovani2: TTabSheet\n%1end\nend\n")
         .arg(body);
@@ -325,6 +328,62 @@ TEST(Financing2, RatioSplitsTheCoFinancingAndTheEuTakesTheRest)
         // Shares of the total costs.
         EXPECT_NEAR(form.EditValue(QStringLiteral("FIF2_EU_CONTRIBUTION_PERC")),
             c.expectedEu / (c.eligible + 50), 0.00005);
+    }
+}
+
+void AddCostRow(int key, int group, const QString& source, double total)
+{
+    Dataset& costs = DocumentTable(QStringLiteral("PROJECT_COSTS"));
+    costs.Append();
+    costs.FieldByName(QStringLiteral("ID_PROJECT_COSTS"))->SetValue(key);
+    costs.FieldByName(QStringLiteral("ID_GROUP_COSTS_RLZ"))->SetValue(group);
+    costs.FieldByName(QStringLiteral("SOURCE_TYPE"))->SetValue(source);
+    costs.FieldByName(QStringLiteral("TOTAL_COSTS"))->SetValue(total);
+    costs.Post();
+}
+
+// The bases come from the budget whenever the page is refreshed and at every save; EQUAL
+// keeps the ineligible costs typed, the OPRLZ family takes them from the budget too.
+TEST(Financing2, BasesComeFromTheBudgetOnRefreshAndSave)
+{
+    struct Case {
+        const char* code;
+        const char* groupType;
+        double eligible, disclaimed;
+    };
+    const Case cases[] = {
+        { "OPRLZ-GP", "OPRLZ Naklady-GP", 1500, 100 },
+        { "EQUAL", "Akce 3", 1800, 7 }, // the two top rows of the action; the typed 7 stays
+        { "SROP", "Akce 3", 0, 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        MainFormFixture fixture { QString::fromLatin1(c.code) };
+        TMainForm& form = fixture.Build(SecondPage(2));
+        TMainForm::SetLoadingFinished(true);
+        SetRatio(75, 25, 0);
+        Dataset& groups = DocumentTable(QStringLiteral("GROUP_COSTS_RLZ"));
+        groups.AppendRecord({ 3, QLatin1String(c.groupType), QStringLiteral("Skupina") });
+        AddCostRow(1, 3, QStringLiteral("UZNAT_NAKL"), 1500);
+        AddCostRow(2, 3, QStringLiteral("NEUZNAT_NAKL"), 100);
+        AddCostRow(3, 3, QStringLiteral("JINE"), 200);
+        form.SetEditValue(QStringLiteral("FIF2_DISCLAIMED_COSTS"), 7);
+        form.RefreshActivePage();
+        EXPECT_EQ(form.EditValue(QStringLiteral("FIF2_ELIGIBLE_COSTS")), c.eligible);
+        EXPECT_EQ(form.EditValue(QStringLiteral("FIF2_DISCLAIMED_COSTS")), c.disclaimed);
+
+        Dataset& costs = DocumentTable(QStringLiteral("PROJECT_COSTS"));
+        costs.SetFiltered(false);
+        ASSERT_TRUE(costs.Locate(QStringLiteral("ID_PROJECT_COSTS"), 1));
+        costs.Edit();
+        costs.FieldByName(QStringLiteral("TOTAL_COSTS"))->SetValue(2500);
+        costs.Post();
+        ASSERT_TRUE(form.SaveData());
+        EXPECT_EQ(GetDocumentValue(QStringLiteral("FUNDING_SUMMARY.F2_ELIGIBLE_COSTS")).toDouble(),
+            c.eligible == 0 ? 0 : c.eligible + 1000);
+        if (c.eligible != 0)
+            EXPECT_EQ(GetDocumentValue(QStringLiteral("FUNDING_SUMMARY.F2_EU_CONTRIBUTION")).toDouble(),
+                (c.eligible + 1000) * 0.75);
     }
 }
 
