@@ -58,6 +58,7 @@ void TMainForm::LoadData()
         const bool modified = Modified();
         LoadTransPref();
         ApplyDerivedStates();
+        AfterLoadProgrammeStructure();
         SetModified(modified);
     } catch (...) {
         loading_ = false;
@@ -99,6 +100,7 @@ void TMainForm::ApplyDerivedStates()
 
 bool TMainForm::SaveData()
 {
+    RefillFinancing2();
     if (!TDotarixForm::SaveData())
         return false;
     SettleApplicantRows();

@@ -2,12 +2,15 @@
 
 #include "forms/DotarixForm.h"
 
+#include <optional>
+
 class QImage;
 class QLabel;
 class QTabWidget;
 
 namespace dotarix {
 
+class CostTree;
 class Dataset;
 struct ProgrammeConfiguration;
 
@@ -81,6 +84,28 @@ public slots:
     void tnesEkonomDataTownChange(QObject* sender);
     void APL_LEGALClick(QObject* sender);
 
+    // Financing sources: the first page's sums and shares, the second page's split of the
+    // public co-financing by the measure's ratio.
+    void ZdrojeFinChanged(QObject* sender);
+    void FIF2_REGIONAL_PUBLICChange(QObject* sender);
+    void FIF2_PRIVATEChange(QObject* sender);
+    void FIF2_SB_PUBLICChange(QObject* sender);
+    void FIF2_EU_CONTRIBUTIONChange(QObject* sender);
+    // Debt ratio of the applicant.
+    void tneFOREIGN_FUNDChange(QObject* sender);
+    void tneOWN_FORTUNEChange(QObject* sender);
+
+    // Programme structure: priority, measure and sub-measure, each a pair of number and name
+    // lookups, and the sector with its sub-sector.
+    void PRG_PRIORITY_NUMBERClick(QObject* sender);
+    void PRG_PRIORITY_NAMEClick(QObject* sender);
+    void PRG_MEASURE_NUMBERClick(QObject* sender);
+    void PRG_MEASURE_NAMEClick(QObject* sender);
+    void PRG_SUB_MEASURE_NUMBERClick(QObject* sender);
+    void PRG_SUB_MEASURE_NAMEClick(QObject* sender);
+    void PRJ_SEGMENTClick(QObject* sender);
+    void PRJ_SUBSEGMENTClick(QObject* sender);
+
     // Identifiers checked when the user leaves their edit.
     void CheckOrientNo(QObject* sender);
     void CheckPIN(QObject* sender);
@@ -96,7 +121,34 @@ public slots:
     void APL_SUBJECT_NAMEExit(QObject* sender);
     void PRJ_PROJECT_NAMEExit(QObject* sender);
 
+    // Budget page: the group radio, a click on an item row, the item commands, a change of
+    // an amount in a row, and the flat cost grid.
+    void rbPCActionSelClick(QObject* sender);
+    void PROJECT_COSTS_PanelClick(QObject* sender);
+    void bPCaddRecordClick(QObject* sender);
+    void bPCEditRecordClick(QObject* sender);
+    void bPCdeleteRecordClick(QObject* sender);
+    void ePC_EDITChange(QObject* sender);
+    void UnitsChanged(QObject* sender);
+    void YearsChanged(QObject* sender);
+
 public:
+    // The budget as the other pages and the checks read it. Sums are of TOTAL_COSTS with null
+    // as 0: of the top-level rows of the current group (GroupTotal; the OPRLZ/JPD3 family
+    // leaves out its UZNAT_NAKL subtotal row), of a group by TYPE, of the descendants of a row.
+    long double GroupTotal() const;
+    long double GroupTotalByType(const QString& groupType) const;
+    long double SubtreeTotal(qint64 key) const;
+    // A field of the row of the group (by TYPE) with the SOURCE_TYPE; 0 when missing or null.
+    double CostRowValue(const QString& groupType, const QString& sourceType, const QString& field) const;
+    // Writes the value into the row edit editPrefix + key of that row, which stores it.
+    void SetCostRowEdit(
+        const QString& groupType, const QString& sourceType, double value, const QString& editPrefix);
+    // The row at the selected item's outline position in another group; -1 when there is none.
+    qint64 MapCostItemToGroup(qint64 groupKey) const;
+    qint64 CurrentCostGroup() const { return costGroup_; }
+    qint64 SelectedCostItem() const { return selectedCost_; }
+
     void LoadData() override;
     // The bound controls, then what the form settles in the document on every save.
     bool SaveData() override;
@@ -106,6 +158,20 @@ public:
     void LoadTransPref();
     void SaveTransPref();
 
+    // The financing page's sums, totals and shares; the definition decides which edits exist.
+    void RecalculateFinancing();
+    // Second financing page: the co-financing split by the ratio of the chosen measure, and
+    // the private sum with the shares. Both hold back until loading has finished.
+    void ApplyFundingRatios();
+    void SumPrivateFunds2();
+    // What depends on the chosen measure and sub-measure.
+    void FilterAidAreas();
+    void FilterSupportSubjects();
+    void RefreshActivityValidity();
+    void RefreshActivityAimValidity();
+    // The key of a programme-structure lookup; null when nothing is chosen.
+    QVariant LookupKey(const QString& name) const;
+
 protected:
     void AfterDefinition() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,13 +179,13 @@ protected:
     bool CloseQuery() override;
 
     // Steps of the page refresh that other parts of the application fill in.
-    virtual void RefreshMeasureDependents() { }
+    virtual void RefreshMeasureDependents();
     virtual void RefreshIndicators() { }
     virtual void RefreshApplicant() { }
-    virtual void RefreshEconomicData() { }
+    virtual void RefreshEconomicData();
     virtual void RefreshKeyActivities() { }
-    virtual void RefreshBudget() { }
-    virtual void TakeFinancing2Bases() { }
+    virtual void RefreshBudget();
+    virtual void TakeFinancing2Bases();
     virtual void RefreshManagers() { }
     virtual void RefreshAppendixes() { }
     virtual void RefreshMicroregions() { }
@@ -137,6 +203,17 @@ private:
     void RefreshFinancialFunds();
     void RefreshOtherApplications();
     void CommitToDocument();
+
+    // Budget page steps.
+    void RefreshCostGroups();
+    void RefreshCostHeaders();
+    void BuildCostRows(const CostTree& tree, std::optional<qint64> parent, int depth, const QString& prefix);
+    void ApplyCostSummaryRules();
+    void RefreshCostPercentages();
+    void UpdateCostButtons();
+    void AfterCostDialog(qint64 focusKey);
+    bool CostYearsShown() const;
+    int CostGroupIndex() const;
 
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);
@@ -163,6 +240,24 @@ private:
     QString currency_; // the currency as last applied, to notice a change of kind
     // Set while an option handler changes other boxes, whose handlers then stay quiet.
     bool optionsUpdating_ = false;
+    // Set while RecalculateFinancing writes its results: the writes raise the edits' change
+    // handlers, and the one computation already covers them.
+    bool recalculatingFinancing_ = false;
+    // After a document was loaded: the measure's dependants and the sector of the sub-sector.
+    void AfterLoadProgrammeStructure();
+    // The save's refill of the second financing page when its tab is shown.
+    void RefillFinancing2();
+    void SetLookupKey(const QString& name, const QVariant& key);
+
+    // Budget page state, kept as long as the form (not stored in the document).
+    qint64 costGroup_ = -1; // -1: none chosen yet
+    qint64 selectedCost_ = -1;
+    QList<int> selectedCostPath_;
+    QList<qint64> costRowKeys_; // rows on the page, in page order
+    bool costsBuilding_ = false; // rows are being made: their edits are filled, not typed
+    bool costSummaryRunning_ = false;
+    int costColumns_ = 0;
+    int costRowsBottom_ = 0;
 };
 
 } // namespace dotarix

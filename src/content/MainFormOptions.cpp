@@ -368,8 +368,6 @@ void TMainForm::tnePROJECT_TOTAL_COSTS_WITHChange(QObject*) { }
 
 void TMainForm::tnePROJECT_TOTAL_COSTS_WITHOUTChange(QObject*) { }
 
-void TMainForm::tnesEkonomDataTownChange(QObject*) { }
-
 void TMainForm::APL_LEGALClick(QObject*)
 {
     if (!IsJpd2Family(Config()))

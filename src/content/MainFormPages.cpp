@@ -288,6 +288,9 @@ void TMainForm::RefreshPartners()
 
 void TMainForm::RefreshFinancialFunds()
 {
+    // JPD2-AKCE types its eligible costs and splits them by fixed shares.
+    if (Config().IsOPName({ QStringLiteral("JPD2-AKCE") }) && FormMode() != OpenMode::View)
+        SetReadOnlyControl(QStringLiteral("FIF_ELIGIBLE_COSTS"), false);
     if (Config().IsOPName({ QStringLiteral("I3A-Rakousko") })) {
         const bool withVat = IsChecked(QStringLiteral("tchbPROJECT_COSTS_VAT"));
         const double cofinancing = EditValue(QStringLiteral("FIF_COFINANCIAL_COSTS"));

@@ -224,6 +224,11 @@ bool WireNotifyEvent(TDotarixForm& form, QObject* component, const QString& even
                 guarded->FireEvent(check, QStringLiteral("OnClick"));
                 guarded->FireEvent(check, QStringLiteral("OnCheckChange"));
             };
+        } else if (auto* lookup = qobject_cast<TNaxDBLookupComboBox*>(component)) {
+            // A lookup's click is the user's pick of a row, by mouse or keyboard; a key set
+            // by code (loading a document, another handler) is none.
+            if (FirstWiring(component, lower))
+                QObject::connect(lookup, &QComboBox::activated, &form, fire);
         } else if (widget) {
             WidgetEventRelay::Of(form, widget)->Enable(WidgetEventRelay::Click);
         } else {

@@ -103,6 +103,14 @@ TEST(EventWiring, EveryEventOfTheControlsAndFormsRunsItsHandler)
                 grid->ToggleCell(1, 1);
             },
             { "tcbgA" } },
+        // A lookup's click is the user's pick; a key set by code raises nothing.
+        { "OnClick", "object tdblcA: TNaxDBLookupComboBox\n%1 = Record\nend",
+            [](TTestForm& f) {
+                auto* lookup = Find<TNaxDBLookupComboBox>(f, "tdblcA");
+                lookup->SetKeyValue(5);
+                emit lookup->activated(0);
+            },
+            { "tdblcA" } },
         { "OnCloseUp", "object tdblcA: TNaxDBLookupComboBox\n%1 = Record\nend",
             [](TTestForm& f) {
                 auto* lookup = Find<TNaxDBLookupComboBox>(f, "tdblcA");
