@@ -381,9 +381,10 @@ TEST(Financing2, BasesComeFromTheBudgetOnRefreshAndSave)
         ASSERT_TRUE(form.SaveData());
         EXPECT_EQ(GetDocumentValue(QStringLiteral("FUNDING_SUMMARY.F2_ELIGIBLE_COSTS")).toDouble(),
             c.eligible == 0 ? 0 : c.eligible + 1000);
-        if (c.eligible != 0)
+        if (c.eligible != 0) {
             EXPECT_EQ(GetDocumentValue(QStringLiteral("FUNDING_SUMMARY.F2_EU_CONTRIBUTION")).toDouble(),
                 (c.eligible + 1000) * 0.75);
+        }
     }
 }
 
