@@ -754,26 +754,46 @@ private:
         }
         line_ = 1;
 
-        // Headers never stay alone at the bottom of a page: they go with the first row.
-        if (!block.headers.empty() && !PageFresh()) {
-            double needed = Render(*block.band).height;
-            for (const TTemplateBand* header : block.headers)
-                if (Holds(*header))
-                    needed += Render(*header).height;
-            if (y_ + needed > bodyBottom_ + Tolerance)
-                NewPage();
-        }
-        for (const TTemplateBand* header : block.headers)
-            PrintBand(*header);
+        const Mark start = Here();
         const std::size_t repeatMark = repeatHeaders_.size();
-        for (const TTemplateBand* header : block.headers)
-            if (header->repeatOnNewPage && Holds(*header))
-                repeatHeaders_.push_back(header);
+        auto printHeaders = [&] {
+            // Headers never stay alone at the bottom of a page: they go with the first row.
+            if (!block.headers.empty() && !PageFresh()) {
+                double needed = Render(*block.band).height;
+                for (const TTemplateBand* header : block.headers)
+                    if (Holds(*header))
+                        needed += Render(*header).height;
+                if (y_ + needed > bodyBottom_ + Tolerance)
+                    NewPage();
+            }
+            for (const TTemplateBand* header : block.headers)
+                PrintBand(*header);
+            for (const TTemplateBand* header : block.headers)
+                if (header->repeatOnNewPage && Holds(*header))
+                    repeatHeaders_.push_back(header);
+        };
+        printHeaders();
 
         const std::size_t levels = block.groups.size();
         std::vector<QString> previous(levels);
         std::vector<std::size_t> groupStart(levels, 0);
         std::vector<std::size_t> groupRepeat(levels, repeatHeaders_.size());
+        auto printGroupHeaders = [&](std::size_t from, std::size_t row) {
+            for (std::size_t g = from; g < levels; ++g) {
+                groupStart[g] = row;
+                groupRepeat[g] = repeatHeaders_.size();
+                const TTemplateBand* header = block.groups[g].header;
+                if (header == nullptr)
+                    continue;
+                // A group header goes to the next page with the group's first row.
+                if (!PageFresh()
+                    && y_ + Render(*header).height + Render(*block.band).height > bodyBottom_ + Tolerance)
+                    NewPage();
+                PrintBand(*header);
+                if (header->repeatOnNewPage && Holds(*header))
+                    repeatHeaders_.push_back(header);
+            }
+        };
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (!key.isEmpty())
                 SetRow(source, key, rows[i]);
@@ -793,31 +813,20 @@ private:
                 if (!key.isEmpty())
                     SetRow(source, key, rows[i]);
             }
-            for (std::size_t g = breakLevel; g < levels; ++g) {
-                groupStart[g] = i;
-                groupRepeat[g] = repeatHeaders_.size();
-                const TTemplateBand* header = block.groups[g].header;
-                if (header == nullptr)
-                    continue;
-                // A group header goes to the next page with the group's first row.
-                if (!PageFresh()
-                    && y_ + Render(*header).height + Render(*block.band).height > bodyBottom_ + Tolerance)
-                    NewPage();
-                PrintBand(*header);
-                if (header->repeatOnNewPage && Holds(*header))
-                    repeatHeaders_.push_back(header);
-            }
+            // A kept row goes back to before the headers that lead to it.
+            const Mark beforeRow = i == 0 ? start : Here();
+            const std::size_t repeatBeforeRow = i == 0 ? repeatMark : repeatHeaders_.size();
+            printGroupHeaders(breakLevel, i);
             previous = values;
-            if (block.band->keepTogether) {
-                const Mark mark = Here();
-                PrintRow(block);
-                if (report_.pages.size() > mark.pages && !mark.fresh) {
-                    // It went over the page: it starts on the next one instead.
-                    GoBack(mark);
-                    NewPage();
-                    PrintRow(block);
-                }
-            } else {
+            PrintRow(block);
+            if (block.band->keepTogether && report_.pages.size() > beforeRow.pages && !beforeRow.fresh) {
+                // It went over the page: it starts on the next one instead.
+                GoBack(beforeRow);
+                repeatHeaders_.resize(repeatBeforeRow);
+                NewPage();
+                if (i == 0)
+                    printHeaders();
+                printGroupHeaders(breakLevel, i);
                 PrintRow(block);
             }
         }

@@ -213,3 +213,24 @@ TEST(ReportTemplate, PartsAreIncludedOnceWrittenAndNeverFromOutsideTheirFolders)
     for (const char* name : { "Loop.rtp", "Outside.rtp", "Missing.rtp", "BadCondition.rtp" })
         EXPECT_THROW(LoadReportTemplate(folder.filePath(QLatin1String(name))), Error) << name;
 }
+
+TEST(ReportLayout, AHeadingGoesToTheNextPageWithItsKeptFirstRow)
+{
+    Engine e(QStringLiteral(R"(
+page width 300 height 200 margins 10 10 10 10
+band MasterData height 140
+memo left 0 top 0 width 200 height 14 text 'Úvod'
+band Header height 14
+memo left 0 top 0 width 200 height 14 text 'Partneři'
+band MasterData name bPart dataset dsPART height 14 keep
+memo left 0 top 0 width 200 height 14 text '[dsPART.NAME]'
+band DetailData dataset dsPART master bPart link 'ID=ID' height 14
+memo left 10 top 0 width 200 height 14 text 'adresa'
+)"));
+    e.engine.AddDataSource(Partners());
+    const TPreparedReport& report = e.engine.PrepareReport();
+    ASSERT_EQ(report.pages.size(), 2u);
+    EXPECT_EQ(MemoTexts(report.pages[0]), QStringList({ "Úvod@10,10" }));
+    EXPECT_EQ(MemoTexts(report.pages[1]).mid(0, 3),
+        QStringList({ "Partneři@10,10", "Obec Lhota@10,24", "adresa@20,38" }));
+}
