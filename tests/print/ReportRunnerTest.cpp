@@ -31,6 +31,8 @@ using namespace dotarix;
 namespace {
 
 const QString ReportsFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports");
+// A family's application template as installed, beside the shared parts it includes.
+const QString ApplicationTemplate = QStringLiteral(DOTARIX_INSTALL_TREE "/jpd2/Zadost.rtp");
 
 // Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean, m memo.
 void AddTable(const QString& name, const QStringList& fields, const std::vector<QVariantList>& rows,
@@ -181,7 +183,7 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     {
         TReport report;
         Configure(report);
-        report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+        report.Create(ApplicationTemplate, false, -1);
         EXPECT_TRUE(report.FontsRegistered());
         report.ExportPdf(path);
         EXPECT_GE(report.Engine().Prepared().pages.size(), 1u);
@@ -402,7 +404,7 @@ TEST_F(ReportRunner, PreviewFirstShowsThePageAtTheWindowsWidth)
 {
     TReport report;
     Configure(report);
-    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.Create(ApplicationTemplate, false, -1);
     report.PrepareReport();
     TReportPreview preview(report);
     preview.show();
@@ -421,7 +423,7 @@ TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
 {
     TReport report;
     Configure(report);
-    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.Create(ApplicationTemplate, false, -1);
     report.PrepareReport();
     const int pages = static_cast<int>(report.Engine().Prepared().pages.size());
     ASSERT_GE(pages, 2);
@@ -499,7 +501,7 @@ TEST(ReportSelection, PaymentTemplateWhileAPaymentApplicationIsOpen)
 
 TEST_F(ReportRunner, ApplicationPdfForTheFinalExport)
 {
-    AppState::Instance().Configuration().ReportMainPath = ReportsFolder + QStringLiteral("/Zadost.rtp");
+    AppState::Instance().Configuration().ReportMainPath = ApplicationTemplate;
     const auto pdf = PrintApplicationPdf();
     ASSERT_TRUE(pdf.has_value());
     EXPECT_TRUE(pdf->startsWith("%PDF-1.3"));
