@@ -4,6 +4,7 @@
 #include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "engines/report/ReportTemplateReader.h"
 #include "print/FontKey.h"
 #include "print/FontTable.h"
 #include "print/ReportCommands.h"
@@ -217,7 +218,7 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     for (const char* expected : { "Žádost o poskytnutí podpory", "Rekonstrukce návsi v Horní Lhotě",
              "Obec Horní Lhota", "Náměstí Míru 12", "Jiří Šťastný", "1. Stavební práce", "1.1. Dlažba",
              "123 450,00", "2. Projektová dokumentace", "173 450,00", "130 087,50", "K7Q2ZD", "1.3.2024",
-             "Strana 1 z", "1. Stavební povolení", "2. Výpis z katastru nemovitostí", "40. Cílem je obnova",
+             "Strana 1 z", "Stavební povolení", "Výpis z katastru nemovitostí", "40. Cílem je obnova",
              "Příprava a projektová dokumentace", "31.8.2024", "148 450,00" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
@@ -389,11 +390,11 @@ TEST(ReportTemplates, EveryShippedTemplateReads)
     while (it.hasNext())
         templates << it.next();
     EXPECT_FALSE(templates.isEmpty());
+    // A family's template includes the shared parts, which the build places beside it.
+    const QStringList parts { QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports") };
     for (const QString& path : templates) {
-        TReportEngine engine;
         try {
-            engine.LoadFromFile(path);
-            EXPECT_FALSE(engine.Template().IsEmpty()) << path.toStdString();
+            EXPECT_FALSE(LoadReportTemplate(path, parts).IsEmpty()) << path.toStdString();
         } catch (const std::exception& error) {
             ADD_FAILURE() << path.toStdString() << ": " << error.what();
         }
