@@ -354,12 +354,18 @@ TEST(BudgetListing, FlattensTheTreeIntoNumberedRows)
         QList<int> levels;
         QList<int> sorts;
         QList<double> totals;
+        QStringList groups; // ROOT_ID/ROOT_TOTAL/CHILDREN: the cost group each row prints in
         for (listing.First(); !listing.Eof(); listing.Next()) {
             labels << listing.FieldByName(QStringLiteral("LABEL"))->AsString();
             levels << listing.FieldByName(QStringLiteral("LEVEL"))->AsInteger();
             sorts << listing.FieldByName(QStringLiteral("SORT"))->AsInteger();
             totals << listing.FieldByName(QStringLiteral("TOTAL_COSTS"))->AsFloat();
+            groups << QStringLiteral("%1/%2/%3")
+                          .arg(listing.FieldByName(QStringLiteral("ROOT_ID"))->AsInteger())
+                          .arg(listing.FieldByName(QStringLiteral("ROOT_TOTAL"))->AsFloat())
+                          .arg(listing.FieldByName(QStringLiteral("CHILDREN"))->AsInteger());
         }
+        EXPECT_EQ(groups, QStringList({ "10/26/2", "10/26/0", "10/26/0", "20/99/0" }));
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(levels, QList<int>({ 0, 1, 1, 0 }));
         EXPECT_EQ(sorts, QList<int>({ 1, 2, 3, 4 }));
