@@ -175,8 +175,23 @@ private:
         return node;
     }
 
+    // Nesting deeper than any template needs is refused rather than run off the stack.
+    static constexpr int MaxDepth = 200;
+
+    struct Deeper {
+        explicit Deeper(int& depth)
+            : depth_(depth)
+        {
+            if (++depth_ > MaxDepth)
+                throw ParseError { QStringLiteral("příliš hluboko vnořený výraz") };
+        }
+        ~Deeper() { --depth_; }
+        int& depth_;
+    };
+
     std::unique_ptr<Node> ParseOr()
     {
+        const Deeper deeper(depth_);
         auto left = ParseAnd();
         while (IsWord("OR")) {
             Next();
@@ -197,6 +212,7 @@ private:
 
     std::unique_ptr<Node> ParseNot()
     {
+        const Deeper deeper(depth_);
         if (IsWord("NOT")) {
             Next();
             auto node = std::make_unique<Node>();
@@ -278,6 +294,7 @@ private:
 
     std::unique_ptr<Node> ParseUnary()
     {
+        const Deeper deeper(depth_);
         if (IsSymbol("-")) {
             Next();
             auto node = std::make_unique<Node>();
@@ -354,6 +371,7 @@ private:
     const QString& text_;
     qsizetype pos_ = 0;
     Token token_;
+    int depth_ = 0;
 };
 
 bool IsNull(const QVariant& v)

@@ -78,6 +78,7 @@ TEST(ReportExpression, Values)
         { "UNKNOWN(1)", "[UNKNOWN(1)]" },
         { "Poznámka", "[Poznámka]" },
         { "1 +", "[1 +]" },
+        { "NOT NOT NOT 0", "Ano" },
     };
     for (const Case& c : cases) {
         e.engine.Template().bands[0].objects[0].text
@@ -86,6 +87,18 @@ TEST(ReportExpression, Values)
         ASSERT_EQ(texts.size(), 3) << c.expression;
         EXPECT_EQ(texts[0], QString::fromUtf8(c.printed)) << c.expression;
     }
+}
+
+TEST(ReportExpression, NestingBeyondAnyTemplateIsRefusedNotRun)
+{
+    EXPECT_TRUE(
+        TReportExpression::Parse(QString(50, u'(') + QStringLiteral("1") + QString(50, u')')).IsValid());
+    QString error;
+    EXPECT_FALSE(
+        TReportExpression::Parse(QString(100000, u'(') + QStringLiteral("1") + QString(100000, u')'), &error)
+            .IsValid());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(TReportExpression::Parse(QString(100000, u'-') + QStringLiteral("1")).IsValid());
 }
 
 TEST(ReportLayout, ConditionsChooseRowsAndHideSectionsWithoutData)
