@@ -42,7 +42,8 @@ using TReportIncludeResolver = std::function<QString(const QString& name)>;
 // templates share are written once. A band may carry "when '<expression>'" (it prints only
 // when the expression is true; on a data band it chooses the rows) and "keep" (a data row
 // with its detail bands is not split over two pages); a group header "repeat"s on every page
-// its group continues on. Texts may hold any expression of ReportExpression.h in brackets.
+// its group continues on; an object with "when" is left out of its band unless it holds.
+// Texts may hold any expression of ReportExpression.h in brackets.
 TReportTemplate ReadReportTemplate(const QString& text, const TReportIncludeResolver& resolver = {});
 
 // A file that does not exist gives an empty template; one that cannot be read or parsed throws.
