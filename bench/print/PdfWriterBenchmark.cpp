@@ -83,7 +83,7 @@ const TPreparedReport& DenseReport()
                 memo.bounds = QRectF(40, 70 + line * 17, line < 6 ? 550 : 714, 17);
                 memo.font.name = family;
                 memo.font.size = 10;
-                memo.font.style = line % 10 == 0 ? fsBold : 0;
+                memo.font.style = line % 10 == 0 ? unsigned(fsBold) : 0u;
                 if (line % 15 == 0)
                     memo.frameSides = frAll;
                 QString text;
