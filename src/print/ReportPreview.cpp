@@ -1,5 +1,6 @@
 #include "print/ReportPreview.h"
 
+#include "engines/report/PreparedReportFile.h"
 #include "engines/report/ReportObjects.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -72,6 +75,9 @@ bool PrintReportPages(const TReportEngine& engine, QPagedPaintDevice& device, in
     to = qMin(static_cast<int>(pages.size()), to);
     if (from > to)
         return true;
+    // The pages are laid out from the paper's corner; a printer's own margin must not shift them.
+    if (auto* printer = dynamic_cast<QPrinter*>(&device))
+        printer->setFullPage(true);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -128,8 +134,10 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
     bar->addWidget(findEdit_);
     QToolButton* find = button(QStringLiteral("Najít"), QStringLiteral("Najít text v sestavě"));
     bar->addStretch();
+    QToolButton* load = button(QStringLiteral("Načíst…"), QStringLiteral("Načíst uloženou sestavu"));
     QToolButton* print = button(QStringLiteral("Tisk…"), QStringLiteral("Vytisknout sestavu"));
-    QToolButton* save = button(QStringLiteral("Uložit PDF…"), QStringLiteral("Uložit sestavu jako PDF"));
+    QToolButton* save = button(
+        QStringLiteral("Uložit…"), QStringLiteral("Uložit sestavu jako PDF nebo jako připravenou sestavu"));
     QToolButton* close = button(QStringLiteral("Zavřít"), QStringLiteral("Zavřít náhled"));
     layout->addLayout(bar);
 
@@ -157,6 +165,7 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
     connect(findEdit_, &QLineEdit::returnPressed, this, findNext);
     connect(print, &QToolButton::clicked, this, &TReportPreview::Print);
     connect(save, &QToolButton::clicked, this, &TReportPreview::SaveAsPdf);
+    connect(load, &QToolButton::clicked, this, [this] { Load(); });
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
 
     resize(900, 1000);
@@ -237,6 +246,7 @@ void TReportPreview::Print()
     printer.setDocName(prepared.title);
     const QSizeF first = prepared.pages.front().size;
     printer.setPageSize(QPageSize(first * 72.0 / 96.0, QPageSize::Point));
+    printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     printer.setFromTo(1, static_cast<int>(prepared.pages.size()));
     QPrintDialog dialog(&printer, this);
@@ -281,18 +291,57 @@ bool TReportPreview::Find(const QString& text)
 
 void TReportPreview::SaveAsPdf()
 {
-    const auto path = Prompts::Current().SaveFile(
-        QStringLiteral("Uložit sestavu jako PDF"), QDir::homePath(), TNaxPDFFilter::Description);
+    const auto path = Prompts::Current().SaveFile(QStringLiteral("Uložit sestavu"), QDir::homePath(),
+        TNaxPDFFilter::Description + QStringLiteral(";;") + PreparedReportFilter);
     if (!path || path->isEmpty())
         return;
     QString target = *path;
-    if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+    const bool prepared = target.endsWith(QLatin1String(".drp"), Qt::CaseInsensitive);
+    if (!prepared && !target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         target += QLatin1String(".pdf");
     try {
-        report_.ExportPdf(target);
+        if (prepared) {
+            QSaveFile file(target);
+            if (!file.open(QIODevice::WriteOnly))
+                throw Error(QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(target, file.errorString()));
+            file.write(SavePreparedReport(report_.Engine().Prepared()));
+            if (!file.commit())
+                throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(target, file.errorString()));
+        } else {
+            report_.ExportPdf(target);
+        }
     } catch (const Error& error) {
         Prompts::Current().ErrorBox(windowTitle(), error.Message());
     }
+}
+
+bool TReportPreview::Load(const QString& path)
+{
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
+        // Prepared reports are pages of text; anything far larger is not one.
+        constexpr qint64 MaxBytes = 512 * 1024 * 1024;
+        if (file.size() > MaxBytes)
+            throw Error(QStringLiteral("Soubor %1 je pro sestavu příliš velký.").arg(path));
+        TPreparedReport loaded = LoadPreparedReport(file.readAll());
+        report_.Engine().SetPrepared(std::move(loaded));
+    } catch (const Error& error) {
+        Prompts::Current().ErrorBox(windowTitle(), error.Message());
+        return false;
+    }
+    lastFound_ = -1;
+    ShowPage(0);
+    return true;
+}
+
+void TReportPreview::Load()
+{
+    const auto path = Prompts::Current().OpenFile(
+        QStringLiteral("Načíst sestavu"), QDir::homePath(), PreparedReportFilter);
+    if (path && !path->isEmpty())
+        Load(*path);
 }
 
 } // namespace dotarix

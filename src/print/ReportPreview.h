@@ -34,7 +34,12 @@ public:
     double Scale() const;
 
     void Print();
+    // Saves the pages as PDF, or as a prepared report when the name ends in ".drp".
     void SaveAsPdf();
+    // Shows the pages of a prepared report saved before in place of these; false (after a
+    // message) when the file cannot be read.
+    bool Load(const QString& path);
+    void Load();
     // Shows the next page, from the current one on and round to the start, whose text contains
     // the text (letter case ignored); false when no page does.
     bool Find(const QString& text);

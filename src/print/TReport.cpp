@@ -1,11 +1,13 @@
 #include "print/TReport.h"
 
+#include "document/AppState.h"
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
 #include "print/FontTable.h"
 #include "print/ReportFonts.h"
 #include "print/ReportPreview.h"
 #include "print/dmReport.h"
+#include "programme/ProgrammeFamilies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,17 +110,43 @@ void TReport::Create(const QString& templatePath, bool skipFonts, double payment
         modules.report2 = std::make_unique<TdmReport2>();
         BindModule(*modules.report2);
     }
+    SetProgrammeTests();
     engine_.LoadFromFile(templatePath);
     if (skipFonts)
         return;
     try {
         UnregisterFonts();
         RegisterFonts();
-        if (fontsRegistered_)
+        // Without a window system the PDF filter's font table, which reads the same files,
+        // is what makes the family available.
+        const bool noWindows = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr;
+        if (fontsRegistered_
+            || (noWindows && QFileInfo::exists(ReportFontRegularPath())
+                && QFileInfo::exists(ReportFontBoldPath())))
             SwitchTemplateFonts();
     } catch (const std::exception&) {
         // Without the report fonts the template keeps its own.
     }
+}
+
+void TReport::SetProgrammeTests()
+{
+    // OPNAME is the programme code; OP(codes...) tests it as IsOPName does ("I3A-All" too),
+    // OPDF(codes...) also accepts each code with "_DF" appended.
+    TReportEnvironment& environment = engine_.Environment();
+    environment.variables.insert(QStringLiteral("OPNAME"), Config().OPName);
+    environment.functions.insert(QStringLiteral("OP"), [](const QVariantList& codes) {
+        for (const QVariant& code : codes)
+            if (Config().IsOPName({ code.toString() }))
+                return QVariant(true);
+        return QVariant(false);
+    });
+    environment.functions.insert(QStringLiteral("OPDF"), [](const QVariantList& codes) {
+        for (const QVariant& code : codes)
+            if (IsProgrammeOrShortened(Config(), code.toString()))
+                return QVariant(true);
+        return QVariant(false);
+    });
 }
 
 void TReport::RegisterFonts()

@@ -43,6 +43,7 @@ public:
 
 private:
     void BindModule(const TReportDataModule& module);
+    void SetProgrammeTests();
     void RegisterFonts();
     void UnregisterFonts();
     void SwitchTemplateFonts();

@@ -851,12 +851,17 @@ void BuildBudgetListing(Dataset& listing, const QString& group, bool numberFromT
             QStringLiteral("ITEM_COSTS:f"), QStringLiteral("TOTAL_COSTS:f"), QStringLiteral("YEAR01:f"),
             QStringLiteral("YEAR02:f"), QStringLiteral("YEAR03:f"), QStringLiteral("YEAR04:f"),
             QStringLiteral("YEAR05:f"), QStringLiteral("ID_PROJECT_COSTS:i"), QStringLiteral("LEVEL:i"),
-            QStringLiteral("SORT:i"), QStringLiteral("TEMP_AUTOINC:i"), QStringLiteral("SOURCE_TYPE:s") });
+            QStringLiteral("SORT:i"), QStringLiteral("TEMP_AUTOINC:i"), QStringLiteral("SOURCE_TYPE:s"),
+            QStringLiteral("ROOT_ID:i"), QStringLiteral("ROOT_TOTAL:f"), QStringLiteral("CHILDREN:i") });
 
     int sequence = 0;
     QSet<qint64> visited; // a damaged tree whose parents form a cycle is listed once
-    std::function<void(const QVariant&, int, const QString&)> visit
-        = [&](const QVariant& parent, int level, const QString& prefix) {
+    // ROOT_ID and ROOT_TOTAL: the item at level 0 a row belongs to and its total, so that a
+    // template can print each cost group of the tree as its own table under the group's total;
+    // CHILDREN: how many rows lie below a row (an empty group can be left out).
+    std::function<void(const QVariant&, int, const QString&, qint64, const QVariant&)> visit
+        = [&](const QVariant& parent, int level, const QString& prefix, qint64 root,
+              const QVariant& rootTotal) {
               std::vector<const Item*> children;
               for (const Item& item : items) {
                   const bool isChild = parent.isValid()
@@ -877,9 +882,11 @@ void BuildBudgetListing(Dataset& listing, const QString& group, bool numberFromT
                   const int sort = ++sequence;
                   const QString number = prefix + QString::number(position) + QLatin1Char('.');
                   const int before = listing.RecordCount();
-                  visit(item->id, level + 1, number);
+                  const qint64 rootId = level == 0 ? item->id : root;
+                  const QVariant groupTotal = level == 0 ? item->values[5] : rootTotal;
+                  visit(item->id, level + 1, number, rootId, groupTotal);
                   const bool leaf = listing.RecordCount() == before;
-                  QVariantList values(15);
+                  QVariantList values(18);
                   values[0] = QString(level * 2, QLatin1Char(' ')) + number + QLatin1Char(' ')
                       + item->values[2].toString();
                   values[1] = item->values[1];
@@ -900,10 +907,13 @@ void BuildBudgetListing(Dataset& listing, const QString& group, bool numberFromT
                   values[12] = sort;
                   values[13] = sort;
                   values[14] = item->values[0];
+                  values[15] = rootId;
+                  values[16] = groupTotal;
+                  values[17] = listing.RecordCount() - before;
                   listing.AppendRecord(values);
               }
           };
-    visit(QVariant(), 0, QString());
+    visit(QVariant(), 0, QString(), 0, QVariant());
     listing.SetIndexFieldNames(QStringLiteral("SORT"));
     listing.First();
 }

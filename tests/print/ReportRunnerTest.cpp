@@ -4,6 +4,7 @@
 #include "document/AppState.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "engines/report/ReportTemplateReader.h"
 #include "print/FontKey.h"
 #include "print/FontTable.h"
 #include "print/ReportCommands.h"
@@ -31,6 +32,8 @@ using namespace dotarix;
 namespace {
 
 const QString ReportsFolder = QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports");
+// A family's application template as installed, beside the shared parts it includes.
+const QString ApplicationTemplate = QStringLiteral(DOTARIX_INSTALL_TREE "/jpd2/Zadost.rtp");
 
 // Adds a document table; fields as "NAME:type" with s string, i integer, f float, d date, b boolean, m memo.
 void AddTable(const QString& name, const QStringList& fields, const std::vector<QVariantList>& rows,
@@ -181,7 +184,7 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     {
         TReport report;
         Configure(report);
-        report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+        report.Create(ApplicationTemplate, false, -1);
         EXPECT_TRUE(report.FontsRegistered());
         report.ExportPdf(path);
         EXPECT_GE(report.Engine().Prepared().pages.size(), 1u);
@@ -215,7 +218,7 @@ TEST_F(ReportRunner, ApplicationFormExportsAReadablePdf)
     for (const char* expected : { "Žádost o poskytnutí podpory", "Rekonstrukce návsi v Horní Lhotě",
              "Obec Horní Lhota", "Náměstí Míru 12", "Jiří Šťastný", "1. Stavební práce", "1.1. Dlažba",
              "123 450,00", "2. Projektová dokumentace", "173 450,00", "130 087,50", "K7Q2ZD", "1.3.2024",
-             "Strana 1 z", "1. Stavební povolení", "2. Výpis z katastru nemovitostí", "40. Cílem je obnova",
+             "Strana 1 z", "Stavební povolení", "Výpis z katastru nemovitostí", "40. Cílem je obnova",
              "Příprava a projektová dokumentace", "31.8.2024", "148 450,00" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
@@ -351,12 +354,18 @@ TEST(BudgetListing, FlattensTheTreeIntoNumberedRows)
         QList<int> levels;
         QList<int> sorts;
         QList<double> totals;
+        QStringList groups; // ROOT_ID/ROOT_TOTAL/CHILDREN: the cost group each row prints in
         for (listing.First(); !listing.Eof(); listing.Next()) {
             labels << listing.FieldByName(QStringLiteral("LABEL"))->AsString();
             levels << listing.FieldByName(QStringLiteral("LEVEL"))->AsInteger();
             sorts << listing.FieldByName(QStringLiteral("SORT"))->AsInteger();
             totals << listing.FieldByName(QStringLiteral("TOTAL_COSTS"))->AsFloat();
+            groups << QStringLiteral("%1/%2/%3")
+                          .arg(listing.FieldByName(QStringLiteral("ROOT_ID"))->AsInteger())
+                          .arg(listing.FieldByName(QStringLiteral("ROOT_TOTAL"))->AsFloat())
+                          .arg(listing.FieldByName(QStringLiteral("CHILDREN"))->AsInteger());
         }
+        EXPECT_EQ(groups, QStringList({ "10/26/2", "10/26/0", "10/26/0", "20/99/0" }));
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(levels, QList<int>({ 0, 1, 1, 0 }));
         EXPECT_EQ(sorts, QList<int>({ 1, 2, 3, 4 }));
@@ -387,11 +396,11 @@ TEST(ReportTemplates, EveryShippedTemplateReads)
     while (it.hasNext())
         templates << it.next();
     EXPECT_FALSE(templates.isEmpty());
+    // A family's template includes the shared parts, which the build places beside it.
+    const QStringList parts { QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports") };
     for (const QString& path : templates) {
-        TReportEngine engine;
         try {
-            engine.LoadFromFile(path);
-            EXPECT_FALSE(engine.Template().IsEmpty()) << path.toStdString();
+            EXPECT_FALSE(LoadReportTemplate(path, parts).IsEmpty()) << path.toStdString();
         } catch (const std::exception& error) {
             ADD_FAILURE() << path.toStdString() << ": " << error.what();
         }
@@ -402,7 +411,7 @@ TEST_F(ReportRunner, PreviewFirstShowsThePageAtTheWindowsWidth)
 {
     TReport report;
     Configure(report);
-    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.Create(ApplicationTemplate, false, -1);
     report.PrepareReport();
     TReportPreview preview(report);
     preview.show();
@@ -421,7 +430,7 @@ TEST_F(ReportRunner, PreviewPagesThroughAndPrintsWhatItShows)
 {
     TReport report;
     Configure(report);
-    report.Create(ReportsFolder + QStringLiteral("/Zadost.rtp"), false, -1);
+    report.Create(ApplicationTemplate, false, -1);
     report.PrepareReport();
     const int pages = static_cast<int>(report.Engine().Prepared().pages.size());
     ASSERT_GE(pages, 2);
@@ -499,7 +508,7 @@ TEST(ReportSelection, PaymentTemplateWhileAPaymentApplicationIsOpen)
 
 TEST_F(ReportRunner, ApplicationPdfForTheFinalExport)
 {
-    AppState::Instance().Configuration().ReportMainPath = ReportsFolder + QStringLiteral("/Zadost.rtp");
+    AppState::Instance().Configuration().ReportMainPath = ApplicationTemplate;
     const auto pdf = PrintApplicationPdf();
     ASSERT_TRUE(pdf.has_value());
     EXPECT_TRUE(pdf->startsWith("%PDF-1.3"));

@@ -8,6 +8,7 @@
 #include "app/cli/HashCommand.h"
 #include "app/cli/InfoCommand.h"
 #include "app/cli/NewCommand.h"
+#include "app/cli/PdfCommand.h"
 #include "app/cli/ProgrammesCommand.h"
 #include "app/cli/VersionCommand.h"
 
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<CliCommand>> Commands()
     commands.push_back(std::make_unique<DecryptCommand>());
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<FinalSaveCommand>());
+    commands.push_back(std::make_unique<PdfCommand>());
     return commands;
 }
 

@@ -1,7 +1,6 @@
 #include "engines/report/ReportEngine.h"
 
 #include "engines/report/ReportExportFilter.h"
-#include "engines/report/ReportLayout.h"
 #include "engines/report/ReportTemplateReader.h"
 
 #include <QPainter>
@@ -63,7 +62,7 @@ const TPreparedReport& TReportEngine::PrepareReport()
 {
     const TReportTextMeasure& measure = measure_ != nullptr ? *measure_ : qtMeasure_;
     prepared_ = LayOutReport(
-        template_, [this](const QString& name) { return FindDataSource(name); }, measure);
+        template_, [this](const QString& name) { return FindDataSource(name); }, measure, environment_);
     return prepared_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engines/report/PreparedReport.h"
 #include "engines/report/ReportDataSource.h"
+#include "engines/report/ReportLayout.h"
 #include "engines/report/ReportTemplate.h"
 #include "engines/report/TextLayout.h"
 
@@ -45,9 +46,14 @@ public:
     // engine does not own it.
     void SetTextMeasure(const TReportTextMeasure* measure);
 
+    // Variables and functions the template's expressions may use besides the engine's own.
+    TReportEnvironment& Environment() { return environment_; }
+
     // Lays out the pages anew from the current data.
     const TPreparedReport& PrepareReport();
     const TPreparedReport& Prepared() const { return prepared_; }
+    // Pages prepared elsewhere (a saved report loaded again) in place of these.
+    void SetPrepared(TPreparedReport report) { prepared_ = std::move(report); }
 
     // Hands the prepared pages to a filter; false when the filter declined.
     bool Export(TReportExportFilter& filter, QIODevice& output) const;
@@ -60,6 +66,7 @@ private:
     const TReportTextMeasure* measure_ = nullptr;
     TQtTextMeasure qtMeasure_;
     TPreparedReport prepared_;
+    TReportEnvironment environment_;
 };
 
 } // namespace dotarix

@@ -1,5 +1,6 @@
 #include "engines/report/ReportLayout.h"
 
+#include "engines/report/ReportExpression.h"
 #include "engines/report/ReportFormat.h"
 #include "engines/report/ReportObjects.h"
 
@@ -76,13 +77,14 @@ bool SameValue(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-class Layouter {
+class Layouter : public TReportExpressionScope {
 public:
     Layouter(const TReportTemplate& t, const TDataSourceLookup& sources, const TReportTextMeasure& measure,
-        int totalPages)
+        const TReportEnvironment& environment, int totalPages)
         : t_(t)
         , sources_(sources)
         , measure_(measure)
+        , environment_(environment)
         , totalPages_(totalPages)
     {
         BuildBlocks();
@@ -240,31 +242,99 @@ private:
         return source->Value(CurrentRow(dataset), source->FieldIndex(field));
     }
 
-    double Sum(const QString& dataset, const QString& field) const
+    // --- expressions ---------------------------------------------------------------
+    QVariant FieldValue(const QString& dataset, const QString& field, bool& found) const override
+    {
+        // A source or field the programme lacks prints empty, as a Null would.
+        found = true;
+        return FieldValue(dataset, field);
+    }
+
+    QVariant Variable(const QString& name, bool& found) const override
+    {
+        found = true;
+        if (name == QLatin1String("PAGE#"))
+            return static_cast<int>(report_.pages.size());
+        if (name == QLatin1String("TOTALPAGES#"))
+            return totalPages_ > 0 ? totalPages_ : static_cast<int>(report_.pages.size());
+        if (name == QLatin1String("LINE#"))
+            return line_;
+        if (name == QLatin1String("DATE"))
+            return QDate::currentDate();
+        if (name == QLatin1String("TIME"))
+            return QTime::currentTime();
+        const auto it = environment_.variables.find(name);
+        if (it != environment_.variables.end())
+            return *it;
+        found = false;
+        return {};
+    }
+
+    QVariant CallFunction(const QString& name, const QVariantList& arguments, bool& found) const override
+    {
+        const auto it = environment_.functions.find(name);
+        found = it != environment_.functions.end() && *it;
+        return found ? (*it)(arguments) : QVariant();
+    }
+
+    // Aggregates run over the rows of the band, group or footer being printed, else over all.
+    void ForEachScopeRow(const QString& dataset, const std::function<void()>& visit) const override
     {
         const TReportDataSource* source = Source(dataset);
         if (source == nullptr)
-            return 0;
-        const int index = source->FieldIndex(field);
-        double sum = 0;
-        const auto scope = scopes_.find(dataset.toLower());
-        auto add = [&](int row) {
-            bool ok = false;
-            const double value = source->Value(row, index).toDouble(&ok);
-            if (ok && std::isfinite(value))
-                sum += value;
-        };
+            return;
+        const QString key = source->Name().toLower();
+        const bool hadRow = rows_.contains(key);
+        const int savedRow = rows_.value(key, 0);
+        const auto scope = scopes_.find(key);
         if (scope != scopes_.end()) {
-            for (int row : scope->second)
-                add(row);
+            const std::vector<int> rows = scope->second;
+            for (int row : rows) {
+                rows_[key] = row;
+                visit();
+            }
         } else {
-            for (int row = 0; row < source->RowCount(); ++row)
-                add(row);
+            const int count = source->RowCount();
+            for (int row = 0; row < count; ++row) {
+                rows_[key] = row;
+                visit();
+            }
         }
-        return sum;
+        if (hadRow)
+            rows_[key] = savedRow;
+        else
+            rows_.remove(key);
     }
 
-    // --- expressions ---------------------------------------------------------------
+    const TReportExpression& Parsed(const QString& text) const
+    {
+        auto it = parsed_.find(text);
+        if (it == parsed_.end())
+            it = parsed_.insert(text, std::make_shared<TReportExpression>(TReportExpression::Parse(text)));
+        return **it;
+    }
+
+    // The value of one bracketed expression; ok false when it is not one.
+    QVariant Evaluate(const QString& expression, bool& ok) const
+    {
+        const TReportExpression& parsed = Parsed(expression);
+        if (!parsed.IsValid()) {
+            ok = false;
+            return {};
+        }
+        return parsed.Evaluate(*this, ok);
+    }
+
+    // A band's condition: true when it has none.
+    bool Holds(const TTemplateBand& band) const
+    {
+        if (band.when.isEmpty())
+            return true;
+        bool ok = false;
+        const QVariant value = Evaluate(band.when, ok);
+        return ok && ReportValueIsTrue(value);
+    }
+
     // dsNAME."FIELD" or dsNAME.FIELD
     static bool SplitReference(const QString& text, QString& dataset, QString& field)
     {
@@ -276,33 +346,6 @@ private:
         dataset = match.captured(1);
         field = match.hasCaptured(2) ? match.captured(2) : match.captured(3);
         return true;
-    }
-
-    // The value of one bracketed expression; ok false when it is not one.
-    QVariant Evaluate(const QString& expression, bool& ok) const
-    {
-        ok = true;
-        const QString e = expression.trimmed();
-        const QString upper = e.toUpper();
-        if (upper == QLatin1String("PAGE#"))
-            return static_cast<int>(report_.pages.size());
-        if (upper == QLatin1String("TOTALPAGES#"))
-            return totalPages_ > 0 ? totalPages_ : static_cast<int>(report_.pages.size());
-        if (upper == QLatin1String("LINE#"))
-            return line_;
-        if (upper == QLatin1String("DATE"))
-            return QDate::currentDate();
-        if (upper == QLatin1String("TIME"))
-            return QTime::currentTime();
-        QString dataset;
-        QString field;
-        if (upper.startsWith(QLatin1String("SUM(")) && e.endsWith(QLatin1Char(')'))
-            && SplitReference(e.mid(4, e.size() - 5), dataset, field))
-            return Sum(dataset, field);
-        if (SplitReference(e, dataset, field))
-            return FieldValue(dataset, field);
-        ok = false;
-        return {};
     }
 
     QString Expand(const QString& text, const QString& defaultFormat) const
@@ -347,6 +390,11 @@ private:
         image.height = band.height;
         std::vector<std::pair<const TTemplateObject*, TReportMemo*>> stretched;
         for (const TTemplateObject& def : band.objects) {
+            if (!def.when.isEmpty()) {
+                bool ok = false;
+                if (!ReportValueIsTrue(Evaluate(def.when, ok)) || !ok)
+                    continue;
+            }
             switch (def.kind) {
             case TReportObjectKind::Memo: {
                 auto memo = RenderMemo(def, band.stretch);
@@ -537,6 +585,8 @@ private:
 
     void PrintBand(const TTemplateBand& band)
     {
+        if (!Holds(band))
+            return;
         if (band.startNewPage && !PageFresh())
             NewPage();
         BandImage image = Render(band);
@@ -587,7 +637,7 @@ private:
         bodyBottom_ = t_.pageSize.height() - t_.margins.bottom() - PageFooterHeight();
         // Page bands are placed as they are: they never break a page.
         for (const TTemplateBand& band : t_.bands) {
-            if (band.kind != TBandKind::PageHeader)
+            if (band.kind != TBandKind::PageHeader || !Holds(band))
                 continue;
             BandImage image = Render(band);
             Place(image, y_);
@@ -607,21 +657,90 @@ private:
         for (const TTemplateBand& band : t_.bands) {
             if (band.kind != TBandKind::PageFooter)
                 continue;
-            BandImage image = Render(band);
-            image.height = band.height;
-            Place(image, y);
+            if (Holds(band)) {
+                BandImage image = Render(band);
+                image.height = band.height;
+                Place(image, y);
+            }
             y += band.height;
         }
+    }
+
+    // Where the layout stands, so that a row that must keep together can be laid out again.
+    struct Mark {
+        std::size_t pages = 0;
+        std::size_t objects = 0;
+        double y = 0;
+        double bodyTop = 0;
+        double bodyBottom = 0;
+        bool fresh = false;
+    };
+
+    Mark Here() const
+    {
+        Mark mark;
+        mark.pages = report_.pages.size();
+        mark.objects = report_.pages.empty() ? 0 : report_.pages.back().objects.size();
+        mark.y = y_;
+        mark.bodyTop = bodyTop_;
+        mark.bodyBottom = bodyBottom_;
+        mark.fresh = PageFresh();
+        return mark;
+    }
+
+    void GoBack(const Mark& mark)
+    {
+        report_.pages.resize(mark.pages);
+        if (!report_.pages.empty())
+            report_.pages.back().objects.resize(mark.objects);
+        y_ = mark.y;
+        bodyTop_ = mark.bodyTop;
+        bodyBottom_ = mark.bodyBottom;
+    }
+
+    // The rows of a data band: those of its source (linked to the master's row) whose band
+    // condition holds.
+    std::vector<int> ChosenRows(const DataBlock& block, const TReportDataSource* source, const QString& key)
+    {
+        std::vector<int> rows = RowsOf(block);
+        if (block.band->when.isEmpty() || key.isEmpty())
+            return rows;
+        const bool hadRow = rows_.contains(key);
+        const int savedRow = rows_.value(key, 0);
+        std::vector<int> chosen;
+        for (int row : rows) {
+            rows_[key] = row;
+            if (source != nullptr)
+                source->MoveTo(row);
+            if (Holds(*block.band))
+                chosen.push_back(row);
+        }
+        if (hadRow)
+            SetRow(source, key, savedRow);
+        else
+            rows_.remove(key);
+        return chosen;
+    }
+
+    void PrintRow(const DataBlock& block)
+    {
+        PrintBand(*block.band);
+        for (const DataBlock* detail : block.details)
+            ProcessData(*detail);
     }
 
     void ProcessData(const DataBlock& block)
     {
         const TReportDataSource* source = Source(block.band->dataset);
         const bool bound = !block.band->dataset.isEmpty();
-        std::vector<int> rows = bound ? RowsOf(block) : std::vector<int> { 0 };
+        const QString key = bound && source ? source->Name().toLower() : QString();
+        std::vector<int> rows;
+        if (!bound)
+            rows = Holds(*block.band) ? std::vector<int> { 0 } : std::vector<int> {};
+        else
+            rows = ChosenRows(block, source, key);
         if (rows.empty())
             return;
-        const QString key = bound && source ? source->Name().toLower() : QString();
         // A band over the same data source inside this one must not disturb its row.
         const bool hadRow = rows_.contains(key);
         const int savedRow = rows_.value(key, 0);
@@ -635,24 +754,46 @@ private:
         }
         line_ = 1;
 
-        // Headers never stay alone at the bottom of a page: they go with the first row.
-        if (!block.headers.empty() && !PageFresh()) {
-            double needed = Render(*block.band).height;
-            for (const TTemplateBand* header : block.headers)
-                needed += Render(*header).height;
-            if (y_ + needed > bodyBottom_ + Tolerance)
-                NewPage();
-        }
-        for (const TTemplateBand* header : block.headers)
-            PrintBand(*header);
+        const Mark start = Here();
         const std::size_t repeatMark = repeatHeaders_.size();
-        for (const TTemplateBand* header : block.headers)
-            if (header->repeatOnNewPage)
-                repeatHeaders_.push_back(header);
+        auto printHeaders = [&] {
+            // Headers never stay alone at the bottom of a page: they go with the first row.
+            if (!block.headers.empty() && !PageFresh()) {
+                double needed = Render(*block.band).height;
+                for (const TTemplateBand* header : block.headers)
+                    if (Holds(*header))
+                        needed += Render(*header).height;
+                if (y_ + needed > bodyBottom_ + Tolerance)
+                    NewPage();
+            }
+            for (const TTemplateBand* header : block.headers)
+                PrintBand(*header);
+            for (const TTemplateBand* header : block.headers)
+                if (header->repeatOnNewPage && Holds(*header))
+                    repeatHeaders_.push_back(header);
+        };
+        printHeaders();
 
         const std::size_t levels = block.groups.size();
         std::vector<QString> previous(levels);
         std::vector<std::size_t> groupStart(levels, 0);
+        std::vector<std::size_t> groupRepeat(levels, repeatHeaders_.size());
+        auto printGroupHeaders = [&](std::size_t from, std::size_t row) {
+            for (std::size_t g = from; g < levels; ++g) {
+                groupStart[g] = row;
+                groupRepeat[g] = repeatHeaders_.size();
+                const TTemplateBand* header = block.groups[g].header;
+                if (header == nullptr)
+                    continue;
+                // A group header goes to the next page with the group's first row.
+                if (!PageFresh()
+                    && y_ + Render(*header).height + Render(*block.band).height > bodyBottom_ + Tolerance)
+                    NewPage();
+                PrintBand(*header);
+                if (header->repeatOnNewPage && Holds(*header))
+                    repeatHeaders_.push_back(header);
+            }
+        };
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (!key.isEmpty())
                 SetRow(source, key, rows[i]);
@@ -668,21 +809,31 @@ private:
                 if (!key.isEmpty())
                     SetRow(source, key, rows[i - 1]);
                 PrintGroupFooters(block, rows, groupStart, breakLevel, i, key);
+                repeatHeaders_.resize(groupRepeat[breakLevel]);
                 if (!key.isEmpty())
                     SetRow(source, key, rows[i]);
             }
-            for (std::size_t g = breakLevel; g < levels; ++g) {
-                groupStart[g] = i;
-                if (block.groups[g].header)
-                    PrintBand(*block.groups[g].header);
-            }
+            // A kept row goes back to before the headers that lead to it.
+            const Mark beforeRow = i == 0 ? start : Here();
+            const std::size_t repeatBeforeRow = i == 0 ? repeatMark : repeatHeaders_.size();
+            printGroupHeaders(breakLevel, i);
             previous = values;
-            PrintBand(*block.band);
-            for (const DataBlock* detail : block.details)
-                ProcessData(*detail);
+            PrintRow(block);
+            if (block.band->keepTogether && report_.pages.size() > beforeRow.pages && !beforeRow.fresh) {
+                // It went over the page: it starts on the next one instead.
+                GoBack(beforeRow);
+                repeatHeaders_.resize(repeatBeforeRow);
+                NewPage();
+                if (i == 0)
+                    printHeaders();
+                printGroupHeaders(breakLevel, i);
+                PrintRow(block);
+            }
         }
-        if (levels > 0)
+        if (levels > 0) {
             PrintGroupFooters(block, rows, groupStart, 0, rows.size(), key);
+            repeatHeaders_.resize(groupRepeat[0]);
+        }
 
         repeatHeaders_.resize(repeatMark);
         if (!key.isEmpty())
@@ -722,6 +873,7 @@ private:
     const TReportTemplate& t_;
     const TDataSourceLookup& sources_;
     const TReportTextMeasure& measure_;
+    const TReportEnvironment& environment_;
     const int totalPages_;
 
     std::vector<std::unique_ptr<DataBlock>> blocks_;
@@ -731,8 +883,9 @@ private:
     double bodyTop_ = 0;
     double bodyBottom_ = 0;
     std::vector<const TTemplateBand*> repeatHeaders_;
-    QHash<QString, int> rows_; // current row per data source, by lower-case name
+    mutable QHash<QString, int> rows_; // current row per data source, by lower-case name
     std::map<QString, std::vector<int>> scopes_; // rows that sums run over
+    mutable QHash<QString, std::shared_ptr<TReportExpression>> parsed_;
     int line_ = 0;
 };
 
@@ -748,12 +901,13 @@ bool UsesTotalPages(const TReportTemplate& t)
 } // namespace
 
 TPreparedReport LayOutReport(const TReportTemplate& reportTemplate, const TDataSourceLookup& sources,
-    const TReportTextMeasure& measure)
+    const TReportTextMeasure& measure, const TReportEnvironment& environment)
 {
     int totalPages = 0;
     if (UsesTotalPages(reportTemplate))
-        totalPages = static_cast<int>(Layouter(reportTemplate, sources, measure, 0).Run().pages.size());
-    return Layouter(reportTemplate, sources, measure, totalPages).Run();
+        totalPages
+            = static_cast<int>(Layouter(reportTemplate, sources, measure, environment, 0).Run().pages.size());
+    return Layouter(reportTemplate, sources, measure, environment, totalPages).Run();
 }
 
 } // namespace dotarix

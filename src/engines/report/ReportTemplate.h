@@ -54,6 +54,8 @@ struct TTemplateObject {
     bool keepAspect = true;
 
     TShapeKind shape = TShapeKind::Rectangle;
+    // An expression: the object is left out of its band unless it is true.
+    QString when;
 };
 
 struct TTemplateBand {
@@ -62,7 +64,13 @@ struct TTemplateBand {
     double height = 0;
     bool stretch = false;
     bool startNewPage = false; // begins on a fresh page
-    bool repeatOnNewPage = false; // headers: repeated when the rows go on on a new page
+    bool repeatOnNewPage = false; // headers and group headers: repeated when the rows go on on a new page
+    // Data bands: the row with its detail bands moves whole to the next page rather than
+    // being split, unless it starts on a fresh page.
+    bool keepTogether = false;
+    // An expression (see ReportExpression.h): the band prints only when it is true; on a data
+    // band it chooses the rows, and headers and footers of a band without rows do not print.
+    QString when;
     QString dataset; // data bands
     QString master; // detail bands: the master band's name
     QString masterFields; // ';'-separated, matched in order with detailFields

@@ -1,8 +1,11 @@
 #include "engines/report/ReportTemplateReader.h"
 
+#include "engines/report/ReportExpression.h"
 #include "platform/Error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -283,6 +286,7 @@ TTemplateObject ReadObject(
         { QStringLiteral("mark"), 1 },
         { QStringLiteral("markcolor"), 1 },
         { QStringLiteral("shape"), 1 },
+        { QStringLiteral("when"), 1 },
     };
     static const QStringList flags { QStringLiteral("bold"), QStringLiteral("italic"),
         QStringLiteral("underline"), QStringLiteral("strikeout"), QStringLiteral("regular"),
@@ -298,6 +302,12 @@ TTemplateObject ReadObject(
     object.bounds
         = QRectF(a.Number(QStringLiteral("left"), 0), a.Number(QStringLiteral("top"), 0), width, height);
     object.text = a.Text(QStringLiteral("text"));
+    object.when = a.Text(QStringLiteral("when"));
+    if (!object.when.isEmpty()) {
+        QString error;
+        if (!TReportExpression::Parse(object.when, &error).IsValid())
+            throw LineError(QStringLiteral("neplatná podmínka '%1': %2").arg(object.when, error));
+    }
     object.format = a.Text(QStringLiteral("format"));
     object.font = defaultFont;
     ApplyFont(a, object.font, QStringLiteral("font"));
@@ -359,9 +369,10 @@ TTemplateBand ReadBand(const std::vector<Token>& tokens)
         { QStringLiteral("link"), 1 },
         { QStringLiteral("condition"), 1 },
         { QStringLiteral("for"), 1 },
+        { QStringLiteral("when"), 1 },
     };
     static const QStringList flags { QStringLiteral("stretch"), QStringLiteral("newpage"),
-        QStringLiteral("repeat") };
+        QStringLiteral("repeat"), QStringLiteral("keep") };
     std::vector<Token> rest(tokens.begin() + 1, tokens.end());
     const Attributes a(rest, flags, arity);
     TTemplateBand band;
@@ -373,6 +384,13 @@ TTemplateBand ReadBand(const std::vector<Token>& tokens)
     band.stretch = a.Flag(QStringLiteral("stretch"));
     band.startNewPage = a.Flag(QStringLiteral("newpage"));
     band.repeatOnNewPage = a.Flag(QStringLiteral("repeat"));
+    band.keepTogether = a.Flag(QStringLiteral("keep"));
+    band.when = a.Text(QStringLiteral("when"));
+    if (!band.when.isEmpty()) {
+        QString error;
+        if (!TReportExpression::Parse(band.when, &error).IsValid())
+            throw LineError(QStringLiteral("neplatná podmínka '%1': %2").arg(band.when, error));
+    }
     band.dataset = a.Text(QStringLiteral("dataset"));
     band.master = a.Text(QStringLiteral("master"));
     band.condition = a.Text(QStringLiteral("condition"));
@@ -395,15 +413,26 @@ TTemplateBand ReadBand(const std::vector<Token>& tokens)
 
 } // namespace
 
-TReportTemplate ReadReportTemplate(const QString& text)
-{
+namespace {
+
+struct ReaderState {
     TReportTemplate result;
     TReportFont defaultFont;
+};
+
+constexpr int MaxIncludeDepth = 8;
+
+void ReadLines(const QString& text, const QString& source, ReaderState& state,
+    const TReportIncludeResolver& resolver, int depth)
+{
+    TReportTemplate& result = state.result;
+    TReportFont& defaultFont = state.defaultFont;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int index = 0; index < lines.size(); ++index) {
         const QString line = lines[index].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
+        QString includeName;
         try {
             const std::vector<Token> tokens = Tokenize(line);
             if (tokens.empty())
@@ -411,7 +440,15 @@ TReportTemplate ReadReportTemplate(const QString& text)
             if (tokens[0].quoted)
                 throw LineError(QStringLiteral("řádek nezačíná klíčovým slovem"));
             const QString keyword = tokens[0].text.toLower();
-            if (keyword == QLatin1String("report")) {
+            if (keyword == QLatin1String("include")) {
+                if (tokens.size() != 2 || !tokens[1].quoted || tokens[1].text.isEmpty())
+                    throw LineError(QStringLiteral("za include patří název souboru v uvozovkách"));
+                if (!resolver)
+                    throw LineError(QStringLiteral("část '%1' nelze vložit").arg(tokens[1].text));
+                if (depth >= MaxIncludeDepth)
+                    throw LineError(QStringLiteral("příliš hluboko vnořené části šablony"));
+                includeName = tokens[1].text;
+            } else if (keyword == QLatin1String("report")) {
                 const Attributes a(tokens, {}, { { QStringLiteral("title"), 1 } });
                 result.title = a.Text(QStringLiteral("title"));
             } else if (keyword == QLatin1String("page")) {
@@ -451,13 +488,51 @@ TReportTemplate ReadReportTemplate(const QString& text)
                 throw LineError(QStringLiteral("neznámé klíčové slovo '%1'").arg(tokens[0].text));
             }
         } catch (const LineError& error) {
-            throw Error(QStringLiteral("Šablona sestavy, řádek %1: %2").arg(index + 1).arg(error.Message()));
+            const QString where = source.isEmpty() ? QStringLiteral("Šablona sestavy")
+                                                   : QStringLiteral("Šablona sestavy %1").arg(source);
+            throw Error(QStringLiteral("%1, řádek %2: %3").arg(where).arg(index + 1).arg(error.Message()));
+        }
+        if (!includeName.isEmpty()) {
+            // The part starts with the default font the including text has reached.
+            ReadLines(resolver(includeName), includeName, state, resolver, depth + 1);
         }
     }
-    return result;
 }
 
-TReportTemplate LoadReportTemplate(const QString& path)
+} // namespace
+
+TReportTemplate ReadReportTemplate(const QString& text, const TReportIncludeResolver& resolver)
+{
+    ReaderState state;
+    ReadLines(text, {}, state, resolver, 0);
+    return std::move(state.result);
+}
+
+namespace {
+
+QString ReadTemplatePart(const QString& name, const QStringList& folders)
+{
+    // Parts are named by a bare file name: a template never reaches outside its folders.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.startsWith(QLatin1Char('.')))
+        throw Error(QStringLiteral("Část šablony '%1' musí být zadána jen názvem souboru").arg(name));
+    for (const QString& folder : folders) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Část šablony %1 nelze otevřít: %2").arg(name, file.errorString()));
+        constexpr qint64 MaxPartBytes = 8 * 1024 * 1024;
+        if (file.size() > MaxPartBytes)
+            throw Error(QStringLiteral("Část šablony %1 je příliš velká").arg(name));
+        return QString::fromUtf8(file.readAll());
+    }
+    throw Error(QStringLiteral("Část šablony %1 nebyla nalezena").arg(name));
+}
+
+} // namespace
+
+TReportTemplate LoadReportTemplate(const QString& path, const QStringList& partFolders)
 {
     QFile file(path);
     if (path.isEmpty() || !file.exists())
@@ -468,7 +543,10 @@ TReportTemplate LoadReportTemplate(const QString& path)
     constexpr qint64 MaxTemplateBytes = 8 * 1024 * 1024;
     if (file.size() > MaxTemplateBytes)
         throw Error(QStringLiteral("Šablona sestavy %1 je příliš velká").arg(path));
-    return ReadReportTemplate(QString::fromUtf8(file.readAll()));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QStringList folders = QStringList { QFileInfo(path).absolutePath() } + partFolders;
+    return ReadReportTemplate(
+        text, [folders](const QString& name) { return ReadTemplatePart(name, folders); });
 }
 
 } // namespace dotarix

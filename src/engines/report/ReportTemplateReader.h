@@ -3,8 +3,14 @@
 #include "engines/report/ReportTemplate.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace dotarix {
+
+// The text of a template part by its name; throws Error when there is none.
+using TReportIncludeResolver = std::function<QString(const QString& name)>;
 
 // Report templates are line-based text (UTF-8). Each line is a keyword followed by
 // "key value" pairs and bare flags; '#' at the start of a line begins a comment.
@@ -31,9 +37,17 @@ namespace dotarix {
 // with a format: [dsX."F" #N2]. Formats: N0..N6, F0..F6, D, DT, B (see ReportFormat.h).
 // Also [PAGE#], [TOTALPAGES#], [LINE#] (row number in its band), [DATE], [TIME] and
 // [SUM(dsNAME."FIELD")] over the rows of the band, group or footer being printed.
-TReportTemplate ReadReportTemplate(const QString& text);
+//
+// "include 'Part.rtp'" reads another file's lines in place of the line: sections that several
+// templates share are written once. A band may carry "when '<expression>'" (it prints only
+// when the expression is true; on a data band it chooses the rows) and "keep" (a data row
+// with its detail bands is not split over two pages); a group header "repeat"s on every page
+// its group continues on; an object with "when" is left out of its band unless it holds.
+// Texts may hold any expression of ReportExpression.h in brackets.
+TReportTemplate ReadReportTemplate(const QString& text, const TReportIncludeResolver& resolver = {});
 
 // A file that does not exist gives an empty template; one that cannot be read or parsed throws.
-TReportTemplate LoadReportTemplate(const QString& path);
+// Included parts are looked for beside the file, then in partFolders.
+TReportTemplate LoadReportTemplate(const QString& path, const QStringList& partFolders = {});
 
 } // namespace dotarix

@@ -395,7 +395,7 @@ memo left 0 top 0 width 100 height 14 text 'Pod'
 
 TEST(ReportTemplate, DamagedTemplatesAreRefusedOrLaidOutNeverCrash)
 {
-    QFile file(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports/Zadost.rtp"));
+    QFile file(QStringLiteral(DOTARIX_SOURCE_DIR "/programmes/common/reports/APPLICANT.rtp"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString original = QString::fromUtf8(file.readAll());
     const QString alphabet = QStringLiteral("'#0123456789 \n[]\".abzAZ-ěš");
