@@ -130,7 +130,7 @@ TwoListWindow::TwoListWindow(QWidget* owner, const QString& caption, const QStri
         connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignFilterEdits(); });
     }
     setMinimumSize(600, 400);
-    resize(760, 480);
+    resize(820, 500);
 }
 
 TwoListWindow::~TwoListWindow()
