@@ -533,4 +533,16 @@ int ShowAddressDialog(TDotarixForm& form, QLineEdit* edit, bool required, bool s
     return result;
 }
 
+void PresetAddressState(QLineEdit* edit, const QVariant& stateKey, bool onlyWhenNoState)
+{
+    if (!edit || KeyText(stateKey).trimmed().isEmpty())
+        return;
+    QStringList lines = edit->property("ExtendedProperties").toStringList();
+    const bool noState = Blank(ExtendedProperty(lines, QStringLiteral("ADDRESS_STAT_ID")));
+    if (!noState && (onlyWhenNoState || !Blank(edit->text())))
+        return;
+    SetExtendedProperty(lines, QStringLiteral("ADDRESS_STAT_ID"), KeyText(stateKey).trimmed());
+    edit->setProperty("ExtendedProperties", lines);
+}
+
 } // namespace dotarix
