@@ -125,3 +125,28 @@ TEST_F(SropTerritory, MicroregionDialogOffersOnlyUnchosenOnesAndStoresTheChosenK
         edit->Component<TNaxDBLookupComboBox>(QStringLiteral("lcbMICROREGION33_NAME"))->KeyValue().toInt(),
         2);
 }
+
+TEST_F(SropTerritory, DeletingAMicroregionAsksAndLeavesTheOthersShown)
+{
+    Dataset& chosen = DocumentTable(QStringLiteral("MICROREGIONS"));
+    chosen.AppendRecord({ 1001, 1, QStringLiteral("První") });
+    chosen.AppendRecord({ 1002, 2, QStringLiteral("Druhý") });
+    std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::Edit));
+    form->show();
+    form->PageControl()->setCurrentWidget(form->Component<QWidget>(QStringLiteral("PROJECT_2")));
+    chosen.Locate(QStringLiteral("ID_MICROREGION"), 1001);
+
+    prompts.AnswerButton(PromptButton::No);
+    form->bMICROREGION33_DELETEClick(nullptr);
+    EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Skutečně chcete smazat záznam?"));
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Smazat záznam?"));
+    EXPECT_EQ(chosen.RecordCount(), 2);
+
+    prompts.AnswerButton(PromptButton::Yes);
+    form->bMICROREGION33_DELETEClick(nullptr);
+    EXPECT_FALSE(chosen.Filtered() && !chosen.Filter().isEmpty())
+        << "the list is not left on the deleted key";
+    ASSERT_EQ(chosen.RecordCount(), 1);
+    EXPECT_EQ(chosen.FieldByName(QStringLiteral("TEMP_NAME"))->AsString(), QStringLiteral("Druhý"));
+    EXPECT_TRUE(form->Modified());
+}
