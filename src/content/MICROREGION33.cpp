@@ -5,6 +5,7 @@
 #include "document/DocumentAccess.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "forms/FormClasses.h"
 #include "platform/Prompts.h"
 
 #include <QSet>
@@ -12,6 +13,11 @@
 namespace dotarix {
 
 namespace {
+
+const bool registered = [] {
+    RegisterFormClass<TMICROREGION33>(QStringLiteral("TMICROREGION33"));
+    return true;
+}();
 
 const QString kLookup = QStringLiteral("lcbMICROREGION33_NAME");
 

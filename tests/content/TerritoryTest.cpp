@@ -6,6 +6,7 @@
 #include "document/DocumentAccess.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "forms/FormClasses.h"
 #include "forms/FormShell.h"
 #include "programme/ProgrammeConfigurationLoader.h"
 #include "store/TNaxClientDatasetList.h"
@@ -149,4 +150,9 @@ TEST_F(SropTerritory, DeletingAMicroregionAsksAndLeavesTheOthersShown)
     ASSERT_EQ(chosen.RecordCount(), 1);
     EXPECT_EQ(chosen.FieldByName(QStringLiteral("TEMP_NAME"))->AsString(), QStringLiteral("Druhý"));
     EXPECT_TRUE(form->Modified());
+}
+
+TEST(MicroregionDialog, IsRegisteredByItsClassName)
+{
+    EXPECT_TRUE(IsFormClassRegistered(QStringLiteral("TMICROREGION33")));
 }
