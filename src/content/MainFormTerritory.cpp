@@ -103,26 +103,8 @@ void TMainForm::OpenMeasureItems(bool goalGroups)
     });
     if (!shown || view)
         return;
-    // Newly chosen rows belong to the measure shown; rows of other measures keep their state.
-    const QString table
-        = goalGroups ? QStringLiteral("PRJ_DSC_GOAL_GROUPS") : QStringLiteral("PRJ_DSC_ACTIVITIES");
-    if (Dataset* rows = DocumentTableOrNull(table);
-        rows && rows->FindField(QStringLiteral("TEMP_VALIDITY"))) {
-        const QString filter = rows->Filter();
-        const bool filtered = rows->Filtered();
-        rows->SetFiltered(false);
-        Field* validity = rows->FieldByName(QStringLiteral("TEMP_VALIDITY"));
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            if (!validity->IsNull())
-                continue;
-            rows->Edit();
-            validity->SetValue(true);
-            rows->Post();
-        }
-        rows->SetFilter(filter);
-        rows->SetFiltered(filtered);
-        rows->First();
-    }
+    // The chosen rows are valid as far as the measure shown allows.
+    RefreshActivityValidity();
     RefreshActivePage();
     ChangeNotification(this);
 }
