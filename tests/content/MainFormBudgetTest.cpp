@@ -130,6 +130,7 @@ public:
     }
     void Shoot(const QString& name) const
     {
+        QCoreApplication::processEvents();
         form->grab().save(QStringLiteral("/tmp/dotarix-budget-%1.png").arg(name));
     }
 
