@@ -47,10 +47,11 @@ void LoadBudget(int items)
         const bool top = i % (kChildren + 1) == 0;
         if (top)
             parent = key;
-        costs->AppendRecord({ key, top ? QVariant() : QVariant(parent), 1, QStringLiteral("S%1").arg(i), QVariant(),
-            QStringLiteral("Položka rozpočtu číslo %1").arg(i), QStringLiteral("ks"), top ? QVariant() : QVariant(2.0),
-            top ? QVariant() : QVariant(150.0), top ? QVariant(2700.0) : QVariant(300.0), QVariant(), QVariant(),
-            QVariant(), QVariant(), QVariant(), QStringLiteral("A"), true });
+        costs->AppendRecord({ key, top ? QVariant() : QVariant(parent), 1, QStringLiteral("S%1").arg(i),
+            QVariant(), QStringLiteral("Položka rozpočtu číslo %1").arg(i), QStringLiteral("ks"),
+            top ? QVariant() : QVariant(2.0), top ? QVariant() : QVariant(150.0),
+            top ? QVariant(2700.0) : QVariant(300.0), QVariant(), QVariant(), QVariant(), QVariant(),
+            QVariant(), QStringLiteral("A"), true });
     }
 }
 
@@ -63,7 +64,9 @@ void BM_BudgetPageRebuild(benchmark::State& state)
     form->PageControl()->setCurrentWidget(form->Component<QWidget>(QStringLiteral("tsCOSTS")));
     for (auto _ : state) {
         form->RefreshActivePage();
+        // As the event loop would between two rebuilds, deferred deletions included.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.SetComplexityN(state.range(0));
     state.counters["items"] = double(state.range(0));
@@ -104,7 +107,9 @@ void BM_BudgetRowsInCode(benchmark::State& state)
             panel->show();
             top += 43;
         }
+        // As the event loop would between two rebuilds, deferred deletions included.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.SetComplexityN(state.range(0));
     state.counters["items"] = double(items);

@@ -387,8 +387,10 @@ void TMainForm::RefreshBudget()
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     {
         FlagScope building(costsBuilding_);
-        const bool updates = content->updatesEnabled();
-        content->setUpdatesEnabled(false);
+        // Rows made on a hidden page are shown in one go at the end, instead of each asking
+        // to be laid out and painted on its own.
+        const bool shown = !content->isHidden();
+        content->hide();
         // Old rows go at once, so that their names are free for the new ones.
         const QList<QWidget*> old = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* panel : old)
@@ -405,7 +407,7 @@ void TMainForm::RefreshBudget()
         const CostTree tree(*costs);
         BuildCostRows(tree, std::nullopt, 0, QString());
         content->resize(content->width(), std::max(costRowsBottom_, box->viewport()->height()));
-        content->setUpdatesEnabled(updates);
+        content->setVisible(shown);
     }
     selectedCost_ = -1;
     selectedCostPath_.clear();
@@ -656,8 +658,8 @@ void TMainForm::ApplyCostSummaryRules()
     if (IsOprlzJpd3Family(Config())) {
         if (!use(kOprlzGroup))
             return;
-        const auto parts
-            = { "OS_NAKLADY", "CESTOVNE", "ZARIZENI_VYB", "KANCELAR", "SLUZBY", "STAVEB_UPRAVY", "PRIMA_PODPORA" };
+        const auto parts = { "OS_NAKLADY", "CESTOVNE", "ZARIZENI_VYB", "KANCELAR", "SLUZBY", "STAVEB_UPRAVY",
+            "PRIMA_PODPORA" };
         edit("UZNAT_NAKL", 1, kCountPrefix);
         write("UZNAT_NAKL", sum(parts));
         for (int y = 1; y <= 5; ++y)
@@ -688,8 +690,8 @@ void TMainForm::ApplyCostSummaryRules()
     } else if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Polsko"))) {
         if (!use(QStringLiteral("I3A_POL Vydaje")))
             return;
-        const long double eligible = sum({ "PERS_VYDAJE", "OS_VYDAJE", "VEC_VYDAJE", "EXTERNI_SLUZBY", "EXT_SLUZBY",
-            "INVESTICE", "PUBLICITA", "VYDAJE_PRIPRAVA" });
+        const long double eligible = sum({ "PERS_VYDAJE", "OS_VYDAJE", "VEC_VYDAJE", "EXTERNI_SLUZBY",
+            "EXT_SLUZBY", "INVESTICE", "PUBLICITA", "VYDAJE_PRIPRAVA" });
         write("ZPUS_VYDAJE", eligible);
         write("CELKOVE_ZPUSOBILE", eligible - sum({ "OCEKAVANE_PRIJMY" }));
     } else if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Rakousko"))) {
