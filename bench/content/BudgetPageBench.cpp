@@ -73,7 +73,8 @@ void BM_BudgetPageRebuild(benchmark::State& state)
 }
 
 // The same rows made straight in code: a panel, its label (and unit), and the edits the page
-// gives a top-level row (total, five years, share) or a child row (count, price, total).
+// gives a top-level row (total, five years, share) or a child row (count, price, total), the
+// computed ones read-only.
 void BM_BudgetRowsInCode(benchmark::State& state)
 {
     const int items = int(state.range(0));
@@ -103,6 +104,9 @@ void BM_BudgetRowsInCode(benchmark::State& state)
                 edit->SetDecimals(2);
                 edit->setGeometry(68 + 72 * e, 20, 70, 21);
                 edit->SetDBValue(300.0);
+                // Totals and shares are computed, as on the page.
+                if (root ? (e == 0 || e == edits - 1) : e == 2)
+                    edit->SetReadOnly(true);
             }
             panel->show();
             top += 43;

@@ -4,6 +4,7 @@
 #include "content/MainForm.h"
 #include "content/ProjectCosts.h"
 
+#include "controls/ChangeNotification.h"
 #include "controls/NaxCheckBox.h"
 #include "controls/NaxNumEdit.h"
 #include "controls/NaxRadioGroup.h"
@@ -290,11 +291,19 @@ void TMainForm::RefreshCostGroups()
         items.append(name.isValid() && !name.isNull() ? name.toString() : code);
     }
     FlagScope building(costsBuilding_);
-    if (radio->Items() != items) {
-        radio->SetItems(items);
-        radio->SetColumns(std::max<int>(1, int(items.size())));
+    // Showing the group chosen is no change of the document.
+    const ChangeNotificationProc notify = SetChangeNotification([](QWidget*) {});
+    try {
+        if (radio->Items() != items) {
+            radio->SetItems(items);
+            radio->SetColumns(std::max<int>(1, int(items.size())));
+        }
+        radio->SetItemIndex(CostGroupIndex());
+    } catch (...) {
+        SetChangeNotification(notify);
+        throw;
     }
-    radio->SetItemIndex(CostGroupIndex());
+    SetChangeNotification(notify);
     // A programme with one unnamed group has nothing to choose.
     radio->setVisible(!items.isEmpty());
 }

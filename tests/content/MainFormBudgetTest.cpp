@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace dotarix::test {
 namespace {
@@ -342,6 +343,24 @@ TEST(BudgetPage, ItemsAreAddedEditedAndDeletedKeepingChildren)
     budget.prompts.AnswerButton(PromptButton::No);
     form.bPCdeleteRecordClick(nullptr);
     EXPECT_TRUE(budget.Value(100002, "ID_PROJECT_COSTS").isValid());
+}
+
+// A new item counts one where the count cannot be typed (the I3A family, EQUAL and EQUAL-TA,
+// whose count edit is read-only); elsewhere the count is left to the user.
+TEST(BudgetPage, NewItemsCountOneWhereTheCountIsFixed)
+{
+    for (const auto& [code, countOne] : { std::pair { "EQUAL-TA", true }, std::pair { "EQUAL", true },
+             std::pair { "I3A-Polsko", true }, std::pair { "SROP", false } }) {
+        SCOPED_TRACE(code);
+        BudgetForm budget { QString::fromLatin1(code) };
+        const CostTree tree(budget.Costs());
+        const qint64 first = tree.Children(std::nullopt, budget.form->CurrentCostGroup()).first()->key;
+        budget.Select(first);
+        ASSERT_TRUE(budget.Enabled("bPCaddRecord"));
+        budget.RunDialog([&] { budget.form->bPCaddRecordClick(nullptr); }, QStringLiteral("Nová položka"));
+        EXPECT_EQ(budget.Value(100001, "NAME").toString(), QStringLiteral("Nová položka"));
+        EXPECT_EQ(budget.Value(100001, "ITEMS_COUNT").isNull(), !countOne);
+    }
 }
 
 // I3A-Sasko: an item added under "I3A_SAS Vydaje" gets a twin at the same outline position
