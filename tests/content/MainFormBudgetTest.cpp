@@ -109,7 +109,9 @@ public:
         // The dialog is found once its modal loop runs; a dialog never found fails the test
         // instead of waiting for ever.
         auto answered = std::make_shared<bool>(false);
-        std::function<void(int)> answer = [name, answered, &answer](int tries) {
+        auto done = std::make_shared<bool>(false);
+        auto attempt = std::make_shared<std::function<void(int)>>();
+        *attempt = [name, answered, done, weak = std::weak_ptr(attempt)](int tries) {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<TProjectCosts*>(window);
                 if (!dialog || !dialog->isVisible())
@@ -122,11 +124,14 @@ public:
                 *answered = true;
                 return;
             }
-            if (tries > 0)
-                QTimer::singleShot(10, [answer, tries] { answer(tries - 1); });
+            if (tries > 0 && !*done) {
+                if (auto self = weak.lock())
+                    QTimer::singleShot(20, [self, tries] { (*self)(tries - 1); });
+            }
         };
-        QTimer::singleShot(0, [answer] { answer(100); });
+        QTimer::singleShot(0, [attempt] { (*attempt)(500); });
         command();
+        *done = true;
         EXPECT_TRUE(*answered) << "no item dialog";
     }
     void Shoot(const QString& name) const

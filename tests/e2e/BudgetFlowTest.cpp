@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
 
 using namespace dotarix;
@@ -165,16 +166,30 @@ TEST_F(BudgetFlow, TypedBudgetSurvivesSaveReopenAndExport)
 
     // A new item under "Cestovné", through the item dialog.
     Click(QStringLiteral("L_1005"));
-    QTimer::singleShot(50, [] {
+    // The dialog is answered once its modal loop shows it; never found, the test fails
+    // instead of waiting for ever.
+    auto answered = std::make_shared<bool>(false);
+    auto done = std::make_shared<bool>(false);
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [answered, done, weak = std::weak_ptr(attempt)](int tries) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<TProjectCosts*>(top); dialog && dialog->isVisible()) {
                 dialog->Component<QLineEdit>(QStringLiteral("teName"))->setText(QStringLiteral("Konference"));
                 dialog->Component<QLineEdit>(QStringLiteral("teUnit"))->setText(QStringLiteral("osoba"));
                 dialog->bOK->click();
+                *answered = true;
+                return;
             }
         }
-    });
+        if (tries > 0 && !*done) {
+            if (auto self = weak.lock())
+                QTimer::singleShot(20, [self, tries] { (*self)(tries - 1); });
+        }
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
     Form()->Component<QPushButton>(QStringLiteral("bPCaddRecord"))->click();
+    *done = true;
+    EXPECT_TRUE(*answered);
     ASSERT_NE(Form()->FindComponent(QStringLiteral("P_100001")), nullptr);
     Type(QStringLiteral("tnePC_ITEMS_COUNT_100001"), QStringLiteral("3"));
     Type(QStringLiteral("tnePC_ITEM_COSTS_100001"), QStringLiteral("200"));
