@@ -196,12 +196,14 @@ TEST(BudgetPage, ColumnsAndHeadersFollowTheProgrammeAndGroup)
         ASSERT_GE(leaf, 0);
         EXPECT_EQ(form.ControlShown(QStringLiteral("lPC_YEAR1")), c.years);
         EXPECT_EQ(budget.Edit(QStringLiteral("tnePC_YEAR01_"), leaf) != nullptr, c.years);
-        if (c.firstHeader)
+        if (c.firstHeader) {
             EXPECT_EQ(
                 form.Component<QLabel>(QStringLiteral("lPC_YEAR1"))->text(), QLatin1String(c.firstHeader));
+        }
         EXPECT_EQ(form.ControlShown(kCount + QString::number(leaf)), c.countShown);
-        if (c.countShown)
+        if (c.countShown) {
             EXPECT_EQ(budget.Edit(kCount, leaf)->ReadOnly(), c.countReadOnly);
+        }
         EXPECT_EQ(budget.Edit(kPrice, leaf)->ReadOnly(), c.priceReadOnly);
         EXPECT_EQ(budget.Edit(kPercent, leaf) != nullptr, c.percent);
         EXPECT_EQ(form.ControlShown(QStringLiteral("rbPCActionSel")), !CostGroupCodes(Config()).isEmpty());
