@@ -62,11 +62,15 @@ void BM_BudgetPageRebuild(benchmark::State& state)
     form->resize(1000, 640);
     form->show();
     form->PageControl()->setCurrentWidget(form->Component<QWidget>(QStringLiteral("tsCOSTS")));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     for (auto _ : state) {
         form->RefreshActivePage();
-        // As the event loop would between two rebuilds, deferred deletions included.
+        // As the event loop would between two rebuilds: every posted event delivered (a
+        // single processEvents leaves those posted while it runs, and a widget destroyed with
+        // events still queued costs a search of the whole queue).
         QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
     }
     state.SetComplexityN(state.range(0));
     state.counters["items"] = double(state.range(0));
@@ -83,6 +87,8 @@ void BM_BudgetRowsInCode(benchmark::State& state)
     auto* content = new QWidget;
     box.setWidget(content);
     box.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     for (auto _ : state) {
         for (QWidget* old : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             delete old;
@@ -111,9 +117,11 @@ void BM_BudgetRowsInCode(benchmark::State& state)
             panel->show();
             top += 43;
         }
-        // As the event loop would between two rebuilds, deferred deletions included.
+        // As the event loop would between two rebuilds: every posted event delivered (a
+        // single processEvents leaves those posted while it runs, and a widget destroyed with
+        // events still queued costs a search of the whole queue).
         QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
     }
     state.SetComplexityN(state.range(0));
     state.counters["items"] = double(items);
