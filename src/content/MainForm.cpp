@@ -57,6 +57,7 @@ void TMainForm::LoadData()
         // Defaults filled in here are no change of the user's.
         const bool modified = Modified();
         LoadTransPref();
+        LoadSubjects();
         ApplyDerivedStates();
         SetModified(modified);
     } catch (...) {
@@ -103,6 +104,7 @@ bool TMainForm::SaveData()
         return false;
     SettleApplicantRows();
     SaveTransPref();
+    SaveSubjects();
     return true;
 }
 

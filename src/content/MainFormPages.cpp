@@ -120,6 +120,7 @@ void TMainForm::RefreshPage(const QString& page)
         { QStringLiteral("PARTNERS"), [](TMainForm& f) { f.RefreshPartners(); } },
         { QStringLiteral("APPENDIXES"), [](TMainForm& f) { f.RefreshAppendixes(); } },
         { QStringLiteral("APPLICANT"), [](TMainForm& f) { f.RefreshApplicant(); } },
+        { QStringLiteral("APPLICANT_PERSONS"), [](TMainForm& f) { f.RefreshApplicant(); } },
         { QStringLiteral("APPLICANT_2"),
             [](TMainForm& f) { f.eCURRENCYExit(f.FindComponent(QStringLiteral("eCURRENCY"))); } },
         { QStringLiteral("INDICATORS"),
