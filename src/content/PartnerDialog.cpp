@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -140,6 +141,7 @@ void TPARTNER::FormShow(QObject* sender)
                 tabs->setTabText(tabs->indexOf(page),
                     polish ? QStringLiteral("Kontaktní adresa") : QStringLiteral("Doručovací adresa"));
             show("tsKvalPresHranSpol", false);
+            show("tsWorkingProgram", IsHumanResourcesProgramme(config));
             tabs->setCurrentIndex(0);
         }
         for (const char* name : { "PAR_BAVARIAN", "tePAR_BAV_LOC_AUT_CLASS", "lPAR_BAV_LOC_AUT_CLASS" }) {
@@ -359,10 +361,16 @@ void TPARTNER::CheckPhone(QObject* sender)
 
 void TPARTNER::BuildCostShares()
 {
-    auto* area = Component<QWidget>(QStringLiteral("pnlPartnerCosts"));
+    auto* box = Component<QWidget>(QStringLiteral("pnlPartnerCosts"));
     Dataset* costs = Table(QStringLiteral("PARTNER_COSTS"));
-    if (!area || !costs || !HasPartnerCostShares(Config()))
+    if (!box || !costs || !HasPartnerCostShares(Config()))
         return;
+    // Rows go into the scrolling part of a scroll box.
+    auto* scroll = qobject_cast<QScrollArea*>(box);
+    QWidget* area = scroll && scroll->widget() ? scroll->widget() : box;
+    // The box is not laid out before its tab is first shown: leave room for its frame and
+    // a vertical scroll bar.
+    const int width = scroll ? box->width() - 24 : box->width();
     const double owner = FormMode() == OpenMode::New ? -1 : RecordKey();
     struct Row {
         double key;
@@ -387,18 +395,18 @@ void TPARTNER::BuildCostShares()
     for (const Row& row : rows) {
         auto* panel = new QFrame(area);
         panel->setObjectName(QStringLiteral("P_") + Key(row.key));
-        panel->setGeometry(0, n * kCostRowHeight, area->width(), kCostRowHeight);
+        panel->setGeometry(0, n * kCostRowHeight, width, kCostRowHeight);
         ++n;
         auto* label = new QLabel(QStringLiteral("%1. %2").arg(n).arg(row.name), panel);
-        label->setGeometry(4, 4, area->width() - 230, 17);
+        label->setGeometry(4, 4, width - 230, 17);
         auto* amount = new TNaxNumEdit(panel);
         amount->setObjectName(kCostPrefix + Key(row.key));
-        amount->setGeometry(area->width() - 220, 2, 120, 21);
+        amount->setGeometry(width - 220, 2, 120, 21);
         amount->SetExtendedProperties({ QStringLiteral("DATASET=PARTNER_COSTS"), QStringLiteral("FIELD=TOTAL_COSTS"),
             QStringLiteral("STATIC_ID_FIELD=ID_PARTNER_COSTS"), QStringLiteral("STATIC_ID_VALUE=") + Key(row.key) });
         auto* share = new TNaxNumEdit(panel);
         share->setObjectName(kPercentPrefix + Key(row.key));
-        share->setGeometry(area->width() - 92, 2, 84, 21);
+        share->setGeometry(width - 92, 2, 84, 21);
         share->SetReadOnly(true);
         share->setFocusPolicy(Qt::NoFocus);
         AddComponent(panel);
@@ -410,7 +418,7 @@ void TPARTNER::BuildCostShares()
         panel->show();
         costKeys_.append(row.key);
     }
-    area->setMinimumHeight(n * kCostRowHeight);
+    area->resize(width, std::max(n * kCostRowHeight, 1));
     RecomputeCostShares();
 }
 

@@ -11,6 +11,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace dotarix {
 
 namespace {
@@ -416,10 +418,11 @@ void SettleApplicantSubject(qint64 homeState)
     if (!main.isValid()) {
         Dataset& persons = DocumentTable(kPersons);
         KeptState kept(persons);
-        const double first = FirstKeyWhere(
-            persons, KeyFilter(QStringLiteral("ID_ADDRESS"), kApplicantSeatKey), QStringLiteral("ID_PERSON"));
-        if (first >= 0)
-            main = KeyValue(first);
+        // The first person is the one entered first, whatever the order of the rows.
+        const QList<double> keys
+            = KeysWhere(persons, KeyFilter(QStringLiteral("ID_ADDRESS"), kApplicantSeatKey), QStringLiteral("ID_PERSON"));
+        if (!keys.isEmpty())
+            main = KeyValue(*std::min_element(keys.cbegin(), keys.cend()));
     }
     if (main.isValid())
         CopyPersonIntoSubject(kApplicantKey, main.toDouble());
