@@ -144,7 +144,7 @@ void TPARTNER::FormShow(QObject* sender)
             show("tsWorkingProgram", IsHumanResourcesProgramme(config));
             tabs->setCurrentIndex(0);
         }
-        for (const char* name : { "PAR_BAVARIAN", "tePAR_BAV_LOC_AUT_CLASS", "lPAR_BAV_LOC_AUT_CLASS" }) {
+        for (const char* name : { "PAR_BAVARIAN", "tePAR_BAV_LOC_AUT_CLASS", "ltePAR_BAV_LOC_AUT_CLASS" }) {
             if (auto* widget = Component<QWidget>(QLatin1String(name)))
                 widget->setVisible(i3a);
         }

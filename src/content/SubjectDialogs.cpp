@@ -65,6 +65,28 @@ QVariant PersonField(double personKey, const char* field)
 
 } // namespace
 
+QVariant SexValue(int itemIndex)
+{
+    switch (itemIndex) {
+    case 0:
+        return QStringLiteral("M");
+    case 1:
+        return QStringLiteral("Ž");
+    default:
+        return QVariant();
+    }
+}
+
+int SexIndex(const QVariant& value)
+{
+    const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
+    if (text == u"M")
+        return 0;
+    if (text == u"Ž")
+        return 1;
+    return -1;
+}
+
 bool ChooseAddress(TDotarixForm& form, QLineEdit* edit)
 {
     if (!edit)
@@ -105,6 +127,16 @@ bool TAPL_STATUTORY::SaveData()
     BindControlsToRow(*this, kAddress, kIdAddress, address);
     BindControlsToRow(*this, kPersons, kIdPerson, EnsurePersonOnAddress(address, kSubjectKeyFloor));
     return TDotarixDetail::SaveData();
+}
+
+QVariant TAPL_STATUTORY::tcbSEXGetDBValue(QObject*, const QStringList&, int itemIndex)
+{
+    return SexValue(itemIndex);
+}
+
+int TAPL_STATUTORY::tcbSEXSetDBValue(QObject*, const QStringList&, int, const QVariant& value)
+{
+    return SexIndex(value);
 }
 
 void TAPL_STATUTORY::bAddressClick(QObject*)
@@ -179,6 +211,16 @@ void TContactPerson::FormShow(QObject* sender)
     if (QWidget* block = Component<QWidget>(QStringLiteral("gbAddress")))
         block->setVisible(ContactPersonsHaveOwnAddress(Config()));
     TDotarixDetail::FormShow(sender);
+}
+
+QVariant TContactPerson::tcbSEXGetDBValue(QObject*, const QStringList&, int itemIndex)
+{
+    return SexValue(itemIndex);
+}
+
+int TContactPerson::tcbSEXSetDBValue(QObject*, const QStringList&, int, const QVariant& value)
+{
+    return SexIndex(value);
 }
 
 void TContactPerson::bAddressClick(QObject*)

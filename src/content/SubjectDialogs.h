@@ -11,6 +11,10 @@ namespace dotarix {
 // after which the form shows the parts and is marked changed.
 bool ChooseAddress(TDotarixForm& form, QLineEdit* edit);
 
+// The sex of a person as stored: "M" man, "Ž" woman; anything else is no choice (-1).
+QVariant SexValue(int itemIndex);
+int SexIndex(const QVariant& value);
+
 // A statutory representative of the applicant (key = the address key): the person and
 // the address 'S' it lives on.
 class TAPL_STATUTORY : public TDotarixDetail {
@@ -20,6 +24,8 @@ public:
     void LoadData() override;
     bool SaveData() override;
 public slots:
+    QVariant tcbSEXGetDBValue(QObject* sender, const QStringList& items, int itemIndex);
+    int tcbSEXSetDBValue(QObject* sender, const QStringList& items, int itemIndex, const QVariant& value);
     void bAddressClick(QObject* sender);
     // Identifiers of the person checked on leaving their edits.
     void CheckOrientNo(QObject* sender);
@@ -35,6 +41,8 @@ public:
     void LoadData() override;
     bool SaveData() override;
 public slots:
+    QVariant tcbSEXGetDBValue(QObject* sender, const QStringList& items, int itemIndex);
+    int tcbSEXSetDBValue(QObject* sender, const QStringList& items, int itemIndex, const QVariant& value);
     void bAddressClick(QObject* sender);
     void CheckOrientNo(QObject* sender);
     void CheckPhone(QObject* sender);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -521,6 +522,42 @@ TEST(SubjectDialogs, ScreenshotsShowEveryDialogWholeAndApart)
         problems.removeDuplicates();
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
+}
+
+} // namespace dotarix::test
+
+namespace dotarix::test {
+
+TEST(SubjectDialogs, SexIsStoredAsOneLetterAndAnythingElseIsNoChoice)
+{
+    const struct {
+        QVariant stored;
+        int index;
+    } cases[] = { { QStringLiteral("M"), 0 }, { QStringLiteral("Ž"), 1 }, { QStringLiteral("Z"), -1 },
+        { QStringLiteral("m"), -1 }, { QStringLiteral("X"), -1 }, { QVariant(), -1 } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SexIndex(c.stored), c.index) << c.stored.toString().toStdString();
+        if (c.index >= 0)
+            EXPECT_EQ(SexValue(c.index), c.stored);
+    }
+    EXPECT_FALSE(SexValue(-1).isValid());
+
+    Installation installation(QStringLiteral("SROP"));
+    std::unique_ptr<TContactPerson> dialog(TDotarixForm::Create<TContactPerson>(nullptr, -1, OpenMode::New));
+    dialog->show();
+    QCoreApplication::processEvents();
+    Type(dialog.get(), "teNAME", QStringLiteral("Eva"));
+    Type(dialog.get(), "teSURNAME", QStringLiteral("Malá"));
+    dialog->findChild<QComboBox*>(QStringLiteral("tcbSEX"))->setCurrentIndex(1);
+    dialog->bOK->setEnabled(true);
+    dialog->bOK->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Installation::Value("PERSONS", "ID_PERSON", 1, "SEX").toString(), QStringLiteral("Ž"));
+    EXPECT_EQ(Installation::Value("PERSONS", "ID_PERSON", 1, "ID_ADDRESS").toInt(), 1);
+    dialog.reset();
+    std::unique_ptr<TContactPerson> again(TDotarixForm::Create<TContactPerson>(nullptr, 1, OpenMode::View));
+    EXPECT_EQ(again->findChild<QComboBox*>(QStringLiteral("tcbSEX"))->currentIndex(), 1);
+    EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("teSURNAME"))->text(), QStringLiteral("Malá"));
 }
 
 } // namespace dotarix::test
