@@ -179,6 +179,7 @@ private:
     void OpenPartner(OpenMode mode);
     void CopySeatAddress(const QString& prefix, const QString& addressEdit);
     void StoreMainContact();
+    void ShowPartnerList();
 
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);

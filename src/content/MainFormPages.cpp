@@ -281,6 +281,7 @@ void TMainForm::RefreshPartners()
 {
     RefreshGridPage(QStringLiteral("SUBJECT"), QStringLiteral("ID_SUBJECT"),
         QStringLiteral("ID_APPLICATION_TYPE = 2"), QStringLiteral("PARTNER"));
+    ShowPartnerList();
     if (auto* count = Component<QLabel>(QStringLiteral("lSubjCount"))) {
         Dataset* subjects = Table(QStringLiteral("SUBJECT"));
         count->setText(QString::number(subjects ? subjects->RecordCount() : 0));

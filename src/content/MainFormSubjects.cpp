@@ -48,7 +48,8 @@ QString StatutoryPersonsFilter()
     QStringList parts;
     Field* key = address->FieldByName(QStringLiteral("ID_ADDRESS"));
     for (address->First(); !address->Eof(); address->Next())
-        parts << QLatin1Char('(') + KeyFilter(QStringLiteral("ID_ADDRESS"), key->AsFloat()) + QLatin1Char(')');
+        parts << QLatin1Char('(') + KeyFilter(QStringLiteral("ID_ADDRESS"), key->AsFloat())
+                + QLatin1Char(')');
     address->SetFilter(filter);
     address->SetFiltered(filtered);
     return parts.isEmpty() ? QStringLiteral("ID_ADDRESS=-1") : parts.join(QLatin1String(" OR "));
@@ -88,20 +89,21 @@ void TMainForm::RefreshApplicantPeople()
     const bool viewing = FormMode() == OpenMode::View;
     const auto buttons = [this, viewing](const QString& grid, const QStringList& names, bool allowNew) {
         const bool hasRow = CurrentGridKey(*this, grid, QStringLiteral("ID_PERSON")).isValid();
-        UpdateListButtons(FormMode(), hasRow, Component<QWidget>(names.at(0)), Component<QWidget>(names.at(1)),
-            Component<QWidget>(names.at(2)), Component<QWidget>(names.at(3)));
+        UpdateListButtons(FormMode(), hasRow, Component<QWidget>(names.at(0)),
+            Component<QWidget>(names.at(1)), Component<QWidget>(names.at(2)),
+            Component<QWidget>(names.at(3)));
         if (QWidget* add = Component<QWidget>(names.at(0)))
             add->setEnabled(allowNew && !viewing);
     };
-    ShowRowsInGrid(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("PERSONS"), StatutoryPersonsFilter(),
-        QStringLiteral("ID_PERSON"));
+    ShowRowsInGrid(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("PERSONS"),
+        StatutoryPersonsFilter(), QStringLiteral("ID_PERSON"));
     buttons(QStringLiteral("tdbgAPL_STATUTORY"),
         { QStringLiteral("APL_STATUTORY_NEW"), QStringLiteral("APL_STATUTORY_EDIT"),
             QStringLiteral("APL_STATUTORY_VIEW"), QStringLiteral("APL_STATUTORY_DELETE") },
         true);
     const QString candidates = MainContactCandidateFilter(OwnContactAddresses());
-    Dataset* contacts = ShowRowsInGrid(
-        *this, QStringLiteral("tdbgContactPerson"), QStringLiteral("PERSONS"), candidates, QStringLiteral("ID_PERSON"));
+    Dataset* contacts = ShowRowsInGrid(*this, QStringLiteral("tdbgContactPerson"), QStringLiteral("PERSONS"),
+        candidates, QStringLiteral("ID_PERSON"));
     buttons(QStringLiteral("tdbgContactPerson"),
         { QStringLiteral("bContactPersonNew"), QStringLiteral("bContactPersonEdit"),
             QStringLiteral("bContactPersonView"), QStringLiteral("bContactPersonDelete") },
@@ -155,11 +157,13 @@ void TMainForm::RefreshManagers()
         const QString prefix = ManagerPrefix(kind);
         const bool hasRow = CurrentGridKey(*this, ManagerGrid(kind), QStringLiteral("ID_MANAGER")).isValid();
         UpdateListButtons(FormMode(), hasRow, Component<QWidget>(prefix + QStringLiteral("NEW")),
-            Component<QWidget>(prefix + QStringLiteral("EDIT")), Component<QWidget>(prefix + QStringLiteral("VIEW")),
+            Component<QWidget>(prefix + QStringLiteral("EDIT")),
+            Component<QWidget>(prefix + QStringLiteral("VIEW")),
             Component<QWidget>(prefix + QStringLiteral("DELETE")));
         // One area manager at most.
         if (QWidget* add = Component<QWidget>(prefix + QStringLiteral("NEW")); add && kind == kAreaManager)
-            add->setEnabled(FormMode() != OpenMode::View && CountRows(QStringLiteral("MANAGERS"), ManagerFilter(kind)) == 0);
+            add->setEnabled(FormMode() != OpenMode::View
+                && CountRows(QStringLiteral("MANAGERS"), ManagerFilter(kind)) == 0);
     }
 }
 
@@ -175,6 +179,9 @@ void TMainForm::LoadSubjects()
 
 void TMainForm::OpenStatutory(OpenMode mode)
 {
+    // A definition without the list has no statutory representatives to edit.
+    if (!FindComponent(QStringLiteral("tdbgAPL_STATUTORY")))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("ID_ADDRESS")));
@@ -204,7 +211,8 @@ void TMainForm::APL_STATUTORY_VIEWClick(QObject*)
 
 void TMainForm::APL_STATUTORY_DELETEClick(QObject*)
 {
-    const double key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("ID_ADDRESS")));
+    const double key
+        = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("ID_ADDRESS")));
     if (key < 0 || FormMode() == OpenMode::View || !ConfirmDeleteRecord())
         return;
     DeleteStatutory(key);
@@ -215,6 +223,8 @@ void TMainForm::APL_STATUTORY_DELETEClick(QObject*)
 
 void TMainForm::OpenContactPerson(OpenMode mode)
 {
+    if (!FindComponent(QStringLiteral("tdbgContactPerson")))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgContactPerson"), QStringLiteral("ID_PERSON")));
@@ -244,7 +254,8 @@ void TMainForm::bContactPersonViewClick(QObject*)
 
 void TMainForm::bContactPersonDeleteClick(QObject*)
 {
-    const double key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgContactPerson"), QStringLiteral("ID_PERSON")));
+    const double key
+        = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgContactPerson"), QStringLiteral("ID_PERSON")));
     if (key < 0 || FormMode() == OpenMode::View || !ConfirmDeleteRecord())
         return;
     DeleteContactPerson(key);
@@ -280,7 +291,11 @@ void TMainForm::tdblMainContactPersonExit(QObject*)
 
 void TMainForm::bAdministratorClick(QObject*)
 {
-    const bool exists = CountRows(QStringLiteral("ADDRESS"), KeyFilter(QStringLiteral("ID_ADDRESS"), kTaxAdministratorKey)) > 0;
+    if (!FindComponent(QStringLiteral("teTAX_ADMINISTRATOR")))
+        return;
+    const bool exists
+        = CountRows(QStringLiteral("ADDRESS"), KeyFilter(QStringLiteral("ID_ADDRESS"), kTaxAdministratorKey))
+        > 0;
     OpenMode mode = FormMode() == OpenMode::View ? OpenMode::View : exists ? OpenMode::Edit : OpenMode::New;
     if (RunDetailDialog<TTaxAdministrator>(this, kTaxAdministratorKey, mode) == QDialog::Accepted)
         DataChanged(this);
@@ -292,6 +307,8 @@ void TMainForm::bAdministratorClick(QObject*)
 
 void TMainForm::OpenManager(const QString& kind, OpenMode mode)
 {
+    if (!FindComponent(ManagerGrid(kind)))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         key = KeyOf(CurrentGridKey(*this, ManagerGrid(kind), QStringLiteral("ID_MANAGER")));
@@ -413,8 +430,16 @@ void TMainForm::bADDRESS_APL_DELIVClick(QObject*)
 
 // --- partners -------------------------------------------------------------------------------
 
+void TMainForm::ShowPartnerList()
+{
+    ShowRowsInGrid(*this, QStringLiteral("tdbgPARTNER"), QStringLiteral("SUBJECT"),
+        QStringLiteral("ID_APPLICATION_TYPE=2"), QStringLiteral("ID_SUBJECT"));
+}
+
 void TMainForm::OpenPartner(OpenMode mode)
 {
+    if (!FindComponent(QStringLiteral("tdbgPARTNER")))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         RefreshPartners();
@@ -445,7 +470,8 @@ void TMainForm::PARTNER_VIEWClick(QObject*)
 void TMainForm::PARTNER_DELETEClick(QObject*)
 {
     RefreshPartners();
-    const double key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgPARTNER"), QStringLiteral("ID_SUBJECT")));
+    const double key
+        = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgPARTNER"), QStringLiteral("ID_SUBJECT")));
     if (key <= kApplicantKey || FormMode() == OpenMode::View || !ConfirmDeleteRecord())
         return;
     DeletePartner(key);
@@ -472,7 +498,8 @@ void TMainForm::SaveSubjects()
         ApplyFilter(*subject, KeyFilter(QStringLiteral("ID_SUBJECT"), kApplicantKey));
         if (!subject->IsEmpty()) {
             subject->Edit();
-            subject->FieldByName(QStringLiteral("ACCOUNT_NO"))->SetValue(account.isEmpty() ? QVariant() : QVariant(account));
+            subject->FieldByName(QStringLiteral("ACCOUNT_NO"))
+                ->SetValue(account.isEmpty() ? QVariant() : QVariant(account));
             if (Field* state = subject->FindField(QStringLiteral("ACCOUNT_ID_STATE")))
                 state->SetValue(account.isEmpty() ? QVariant() : QVariant(0));
             PostOrCancel(*subject);
@@ -483,7 +510,8 @@ void TMainForm::SaveSubjects()
             auto* label = Component<QLabel>(QLatin1String(name));
             return label ? label->text() : QString();
         };
-        if (FindComponent(QStringLiteral("TEMP_FORM_II_ROUND")) || FindComponent(QStringLiteral("TEMP_FINANCE_II_ROUND"))) {
+        if (FindComponent(QStringLiteral("TEMP_FORM_II_ROUND"))
+            || FindComponent(QStringLiteral("TEMP_FINANCE_II_ROUND"))) {
             const QString activity = caption("lTEMP_FORM_II_ROUND") + QStringLiteral("\r\n")
                 + ControlText(QStringLiteral("TEMP_FORM_II_ROUND")) + QStringLiteral("\r\n")
                 + caption("lTEMP_FINANCE_II_ROUND") + QStringLiteral("\r\n")

@@ -137,7 +137,8 @@ void TPARTNER::FormShow(QObject* sender)
             show("tsPartnerCosts", HasPartnerCostShares(config));
             show("tsStatutory", polish || equal);
             show("tsSecondAddress", polish || equal);
-            if (auto* page = Component<QWidget>(QStringLiteral("tsSecondAddress")); page && tabs->indexOf(page) >= 0)
+            if (auto* page = Component<QWidget>(QStringLiteral("tsSecondAddress"));
+                page && tabs->indexOf(page) >= 0)
                 tabs->setTabText(tabs->indexOf(page),
                     polish ? QStringLiteral("Kontaktní adresa") : QStringLiteral("Doručovací adresa"));
             show("tsKvalPresHranSpol", false);
@@ -151,7 +152,8 @@ void TPARTNER::FormShow(QObject* sender)
         auto* state = Component<TNaxDBLookupComboBox>(QStringLiteral("tbdlcSTATE"));
         if (state
             && config.IsOPName({ QStringLiteral("I3A-Rakousko"), QStringLiteral("I3A-Rakousko_DF"),
-                QStringLiteral("I3A-Bavorsko"), QStringLiteral("I3A-Bavorsko_DF"), QStringLiteral("I3A-Sasko") }))
+                QStringLiteral("I3A-Bavorsko"), QStringLiteral("I3A-Bavorsko_DF"),
+                QStringLiteral("I3A-Sasko") }))
             SetControlEnabled(state, false);
         if (newPartner) {
             if (state)
@@ -221,7 +223,8 @@ void TPARTNER::ApplyNeighbour(bool setValues)
             const CountryIdentifiers& countries = DocumentCountries();
             if (IsProgrammeOrShortened(config, QStringLiteral("I3A-Rakousko")))
                 stateKey = countries.Aut;
-            else if (IsProgrammeOrShortened(config, { QStringLiteral("I3A-Bavorsko"), QStringLiteral("I3A-Sasko") }))
+            else if (IsProgrammeOrShortened(
+                         config, { QStringLiteral("I3A-Bavorsko"), QStringLiteral("I3A-Sasko") }))
                 stateKey = countries.Deu;
             else if (IsProgrammeOrShortened(config, QStringLiteral("I3A-Slovensko")))
                 stateKey = countries.Svk;
@@ -269,9 +272,11 @@ void TPARTNER::ApplyState(bool reportForeign)
     const ProgrammeConfiguration& config = Config();
     const CountryIdentifiers& countries = DocumentCountries();
     QVariant key = state->KeyValue();
-    const auto is = [&key](qint64 wanted) { return wanted >= 0 && key.isValid() && !key.isNull() && key.toLongLong() == wanted; };
-    if (config.IsOPName({ QStringLiteral("I3A-Sasko_DF") }) && key.isValid() && !key.isNull() && !is(countries.Cze)
-        && !is(countries.Deu)) {
+    const auto is = [&key](qint64 wanted) {
+        return wanted >= 0 && key.isValid() && !key.isNull() && key.toLongLong() == wanted;
+    };
+    if (config.IsOPName({ QStringLiteral("I3A-Sasko_DF") }) && key.isValid() && !key.isNull()
+        && !is(countries.Cze) && !is(countries.Deu)) {
         {
             Applying applying(applying_);
             state->SetKeyValue(QVariant());
@@ -402,8 +407,9 @@ void TPARTNER::BuildCostShares()
         auto* amount = new TNaxNumEdit(panel);
         amount->setObjectName(kCostPrefix + Key(row.key));
         amount->setGeometry(width - 220, 2, 120, 21);
-        amount->SetExtendedProperties({ QStringLiteral("DATASET=PARTNER_COSTS"), QStringLiteral("FIELD=TOTAL_COSTS"),
-            QStringLiteral("STATIC_ID_FIELD=ID_PARTNER_COSTS"), QStringLiteral("STATIC_ID_VALUE=") + Key(row.key) });
+        amount->SetExtendedProperties({ QStringLiteral("DATASET=PARTNER_COSTS"),
+            QStringLiteral("FIELD=TOTAL_COSTS"), QStringLiteral("STATIC_ID_FIELD=ID_PARTNER_COSTS"),
+            QStringLiteral("STATIC_ID_VALUE=") + Key(row.key) });
         auto* share = new TNaxNumEdit(panel);
         share->setObjectName(kPercentPrefix + Key(row.key));
         share->setGeometry(width - 92, 2, 84, 21);
@@ -549,6 +555,8 @@ bool TPARTNER::SaveData()
         SetRecordKey(rows.subject);
         SetFormMode(OpenMode::Edit);
     } else {
+        if (!EditedRowExists(QStringLiteral("SUBJECT"), QStringLiteral("ID_SUBJECT"), RecordKey()))
+            return false;
         rows = EnsurePartnerRows(RecordKey(), config);
     }
     if (Dataset* program = Table(kWorkingProgram); program && program->FindField(kSubjectPart))

@@ -87,6 +87,16 @@ int SexIndex(const QVariant& value)
     return -1;
 }
 
+bool EditedRowExists(const QString& table, const QString& keyField, double key)
+{
+    if (key >= 0 && CountRows(table, KeyFilter(keyField, key)) > 0)
+        return true;
+    Prompts::Current().MessageBox(QStringLiteral("Uložení záznamu"),
+        QStringLiteral("Záznam už v žádosti není, změny nelze uložit. Zavřete prosím okno tlačítkem Storno."),
+        PromptIcon::Warning, PromptButton::Ok, PromptButton::Ok);
+    return false;
+}
+
 bool ChooseAddress(TDotarixForm& form, QLineEdit* edit)
 {
     if (!edit)
@@ -119,6 +129,8 @@ void TAPL_STATUTORY::LoadData()
 bool TAPL_STATUTORY::SaveData()
 {
     double address = RecordKey();
+    if (FormMode() != OpenMode::New && !EditedRowExists(kAddress, kIdAddress, address))
+        return false;
     if (FormMode() == OpenMode::New) {
         address = AppendStatutory();
         SetRecordKey(address);
@@ -171,7 +183,8 @@ void TContactPerson::LoadData()
     const double person = RecordKey();
     BindControlsToRow(*this, kPersons, kIdPerson, person);
     const QVariant address = PersonField(person, "ID_ADDRESS");
-    BindControlsToRow(*this, kAddress, kIdAddress, address.isValid() && !address.isNull() ? address.toDouble() : -1);
+    BindControlsToRow(
+        *this, kAddress, kIdAddress, address.isValid() && !address.isNull() ? address.toDouble() : -1);
     TDotarixDetail::LoadData();
 }
 
@@ -179,6 +192,8 @@ bool TContactPerson::SaveData()
 {
     const bool ownAddress = ContactPersonsHaveOwnAddress(Config());
     double person = RecordKey();
+    if (FormMode() != OpenMode::New && !EditedRowExists(kPersons, kIdPerson, person))
+        return false;
     if (FormMode() == OpenMode::New) {
         person = AppendContactPerson(ownAddress);
         SetRecordKey(person);
@@ -194,7 +209,8 @@ bool TContactPerson::SaveData()
         for (QObject* component : Components()) {
             if (auto* properties = dynamic_cast<INaxExtendedProperties*>(component)) {
                 QStringList lines = properties->GetExtendedProperties();
-                if (ExtendedProperty(lines, QStringLiteral("DATASET")).compare(kAddress, Qt::CaseInsensitive) == 0
+                if (ExtendedProperty(lines, QStringLiteral("DATASET")).compare(kAddress, Qt::CaseInsensitive)
+                        == 0
                     && ExtendedProperty(lines, QStringLiteral("ONLY_LOAD")) != QLatin1String("TRUE")) {
                     SetExtendedProperty(lines, QStringLiteral("ONLY_LOAD"), QStringLiteral("TRUE"));
                     component->setProperty("ExtendedProperties", lines);
@@ -301,7 +317,8 @@ QVariant ManagerValue(double key, const char* field)
     const QString filter = managers->Filter();
     const bool filtered = managers->Filtered();
     managers->SetFiltered(false);
-    const QVariant value = managers->Lookup(QStringLiteral("ID_MANAGER"), static_cast<qint64>(key), QLatin1String(field));
+    const QVariant value
+        = managers->Lookup(QStringLiteral("ID_MANAGER"), static_cast<qint64>(key), QLatin1String(field));
     managers->SetFilter(filter);
     managers->SetFiltered(filtered);
     return value;
@@ -354,8 +371,8 @@ void TMANAGER::FormShow(QObject* sender)
         while (!list->Eof()) {
             const bool otherKind = list->FieldByName(QStringLiteral("MANAGER_KOD"))->AsString() != kind;
             const QVariant id = list->FieldByName(QStringLiteral("MANAGER_ID"))->Value();
-            const bool taken = std::any_of(
-                chosen.cbegin(), chosen.cend(), [&id](const QVariant& c) { return c.toDouble() == id.toDouble(); });
+            const bool taken = std::any_of(chosen.cbegin(), chosen.cend(),
+                [&id](const QVariant& c) { return c.toDouble() == id.toDouble(); });
             if (otherKind || taken)
                 list->Delete();
             else
@@ -378,6 +395,8 @@ bool TMANAGER::SaveData()
     if (!chosen.isValid() || chosen.isNull() || !list->Locate(QStringLiteral("MANAGER_ID"), chosen))
         return false;
     double key = RecordKey();
+    if (FormMode() != OpenMode::New && !EditedRowExists(kManagers, QStringLiteral("ID_MANAGER"), key))
+        return false;
     if (FormMode() == OpenMode::New) {
         key = AppendWithNextKey(managers, QStringLiteral("ID_MANAGER"), -1, kSubjectKeyFloor);
         SetRecordKey(key);
@@ -388,9 +407,12 @@ bool TMANAGER::SaveData()
         return false;
     managers.Edit();
     try {
-        managers.FieldByName(QStringLiteral("ID_MANAGER_SOREL"))->SetValue(list->FieldByName(QStringLiteral("MANAGER_ID"))->Value());
-        managers.FieldByName(QStringLiteral("CODE"))->SetValue(list->FieldByName(QStringLiteral("MANAGER_KOD"))->Value());
-        managers.FieldByName(QStringLiteral("TEMP_NAME"))->SetValue(list->FieldByName(QStringLiteral("MANAGER_NAME"))->Value());
+        managers.FieldByName(QStringLiteral("ID_MANAGER_SOREL"))
+            ->SetValue(list->FieldByName(QStringLiteral("MANAGER_ID"))->Value());
+        managers.FieldByName(QStringLiteral("CODE"))
+            ->SetValue(list->FieldByName(QStringLiteral("MANAGER_KOD"))->Value());
+        managers.FieldByName(QStringLiteral("TEMP_NAME"))
+            ->SetValue(list->FieldByName(QStringLiteral("MANAGER_NAME"))->Value());
         managers.FieldByName(QStringLiteral("TEMP_CODE_NAME"))
             ->SetValue(list->FieldByName(QStringLiteral("MANAGER_KOD_NAME"))->Value());
     } catch (...) {

@@ -75,6 +75,10 @@ public slots:
     void FormShow(QObject* sender) override;
 };
 
+// When an edited row has gone from the document meanwhile, tells the user and returns
+// false: the dialog then writes nothing rather than a row without its owner.
+bool EditedRowExists(const QString& table, const QString& keyField, double key);
+
 // Registers the dialogs of the applicant's people and of the partners by class name.
 void RegisterSubjectDialogs();
 

@@ -140,8 +140,8 @@ bool ContactPersonsHaveOwnAddress(const ProgrammeConfiguration& config)
 
 bool HasPartnerCostShares(const ProgrammeConfiguration& config)
 {
-    return config.IsOPName({ QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-SP"), QStringLiteral("JPD3-GP"),
-        QStringLiteral("JPD3-SP") });
+    return config.IsOPName({ QStringLiteral("OPRLZ-GP"), QStringLiteral("OPRLZ-SP"),
+        QStringLiteral("JPD3-GP"), QStringLiteral("JPD3-SP") });
 }
 
 double AppendStatutory()
@@ -169,7 +169,8 @@ double PersonOnAddress(double addressKey)
 {
     Dataset& persons = DocumentTable(kPersons);
     KeptState kept(persons);
-    return FirstKeyWhere(persons, KeyFilter(QStringLiteral("ID_ADDRESS"), addressKey), QStringLiteral("ID_PERSON"));
+    return FirstKeyWhere(
+        persons, KeyFilter(QStringLiteral("ID_ADDRESS"), addressKey), QStringLiteral("ID_PERSON"));
 }
 
 double AppendContactPerson(bool ownAddress)
@@ -191,8 +192,8 @@ void DeleteContactPerson(double personKey)
     Dataset& address = DocumentTable(kAddress);
     KeptState keptPersons(persons);
     KeptState keptAddress(address);
-    const QVariant addressKey = persons.Lookup(QStringLiteral("ID_PERSON"), KeyValue(personKey),
-        QStringLiteral("ID_ADDRESS"));
+    const QVariant addressKey
+        = persons.Lookup(QStringLiteral("ID_PERSON"), KeyValue(personKey), QStringLiteral("ID_ADDRESS"));
     DeleteRows(persons, KeyFilter(QStringLiteral("ID_PERSON"), personKey));
     if (addressKey.isValid() && !addressKey.isNull() && addressKey.toDouble() != kApplicantSeatKey) {
         // The address is the person's own only while nobody else lives on it.
@@ -208,7 +209,8 @@ QString MainContactCandidateFilter(bool ownAddress)
         return KeyFilter(QStringLiteral("ID_ADDRESS"), kApplicantSeatKey);
     Dataset& address = DocumentTable(kAddress);
     KeptState kept(address);
-    const QList<double> keys = KeysWhere(address, AddressOf(kApplicantKey, "J"), QStringLiteral("ID_ADDRESS"));
+    const QList<double> keys
+        = KeysWhere(address, AddressOf(kApplicantKey, "J"), QStringLiteral("ID_ADDRESS"));
     if (keys.isEmpty())
         return QStringLiteral("ID_ADDRESS=-1");
     QStringList parts;
@@ -291,8 +293,9 @@ PartnerRows FindPartnerRows(double subjectKey, const ProgrammeConfiguration& con
     rows.subject = subjectKey;
     rows.seat = FirstKeyWhere(address, AddressOf(subjectKey, "A"), QStringLiteral("ID_ADDRESS"));
     rows.statutory = FirstKeyWhere(address, AddressOf(subjectKey, "S"), QStringLiteral("ID_ADDRESS"));
-    rows.second = FirstKeyWhere(address,
-        AddressOf(subjectKey, ContactPersonsHaveOwnAddress(config) ? "J" : "D"), QStringLiteral("ID_ADDRESS"));
+    rows.second
+        = FirstKeyWhere(address, AddressOf(subjectKey, ContactPersonsHaveOwnAddress(config) ? "J" : "D"),
+            QStringLiteral("ID_ADDRESS"));
     if (rows.seat >= 0)
         rows.seatPerson = PersonOnAddress(rows.seat);
     if (rows.statutory >= 0)
@@ -312,8 +315,8 @@ void DeletePartner(double subjectKey)
         KeptState kept(*program);
         DeleteRows(*program, KeyFilter(QStringLiteral("ID_SUBJECT_PART"), subjectKey));
     }
-    const QList<double> addresses
-        = KeysWhere(address, KeyFilter(QStringLiteral("ID_SUBJECT"), subjectKey), QStringLiteral("ID_ADDRESS"));
+    const QList<double> addresses = KeysWhere(
+        address, KeyFilter(QStringLiteral("ID_SUBJECT"), subjectKey), QStringLiteral("ID_ADDRESS"));
     for (const double key : addresses)
         DeleteRows(persons, KeyFilter(QStringLiteral("ID_ADDRESS"), key));
     DeleteRows(address, KeyFilter(QStringLiteral("ID_SUBJECT"), subjectKey));
@@ -374,7 +377,8 @@ void AdoptTemporaryPartnerCosts(double partnerKey)
 {
     if (Dataset* costs = Table(kPartnerCosts)) {
         KeptState kept(*costs);
-        SetFieldInAllRows(*costs, QStringLiteral("ID_PARTNER=-1"), QStringLiteral("ID_PARTNER"), KeyValue(partnerKey));
+        SetFieldInAllRows(
+            *costs, QStringLiteral("ID_PARTNER=-1"), QStringLiteral("ID_PARTNER"), KeyValue(partnerKey));
     }
 }
 
@@ -402,9 +406,9 @@ QString ComposeAccountNumber(const QString& iban, const QString& prefix, const Q
 bool IsTemplateSingletonTable(const QString& table)
 {
     static const QStringList singletons = { QStringLiteral("PROJECT"), QStringLiteral("PROJECT_MEASURE"),
-        QStringLiteral("PROJECT_SUBMEASURE"), QStringLiteral("PROJECT_FOI"), QStringLiteral("PROJECT_DESCRIPTION"),
-        QStringLiteral("SUBJECT"), QStringLiteral("FUNDING_SUMMARY"), QStringLiteral("ECDB"),
-        QStringLiteral("VERSION"), QStringLiteral("VERSION_LOG") };
+        QStringLiteral("PROJECT_SUBMEASURE"), QStringLiteral("PROJECT_FOI"),
+        QStringLiteral("PROJECT_DESCRIPTION"), QStringLiteral("SUBJECT"), QStringLiteral("FUNDING_SUMMARY"),
+        QStringLiteral("ECDB"), QStringLiteral("VERSION"), QStringLiteral("VERSION_LOG") };
     return singletons.contains(table, Qt::CaseInsensitive);
 }
 
@@ -419,8 +423,8 @@ void SettleApplicantSubject(qint64 homeState)
         Dataset& persons = DocumentTable(kPersons);
         KeptState kept(persons);
         // The first person is the one entered first, whatever the order of the rows.
-        const QList<double> keys
-            = KeysWhere(persons, KeyFilter(QStringLiteral("ID_ADDRESS"), kApplicantSeatKey), QStringLiteral("ID_PERSON"));
+        const QList<double> keys = KeysWhere(
+            persons, KeyFilter(QStringLiteral("ID_ADDRESS"), kApplicantSeatKey), QStringLiteral("ID_PERSON"));
         if (!keys.isEmpty())
             main = KeyValue(*std::min_element(keys.cbegin(), keys.cend()));
     }
@@ -441,7 +445,8 @@ void CopyOneValue(const QString& from, const QString& to)
     Dataset* source = Table(from.section(QLatin1Char('.'), 0, 0));
     Dataset* target = Table(to.section(QLatin1Char('.'), 0, 0));
     if (!source || !target || source->IsEmpty() || target->IsEmpty()
-        || !source->FindField(from.section(QLatin1Char('.'), 1)) || !target->FindField(to.section(QLatin1Char('.'), 1)))
+        || !source->FindField(from.section(QLatin1Char('.'), 1))
+        || !target->FindField(to.section(QLatin1Char('.'), 1)))
         return;
     SetDocumentValue(to, GetDocumentValue(from));
 }
@@ -449,7 +454,8 @@ void CopyOneValue(const QString& from, const QString& to)
 void SettleKeys()
 {
     CopyOneValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), QStringLiteral("PROJECT_FOI.ID_MEASURE"));
-    CopyOneValue(QStringLiteral("PROJECT_SUBMEASURE.ID_SUBMEASURE"), QStringLiteral("PROJECT_FOI.ID_SUBMEASURE"));
+    CopyOneValue(
+        QStringLiteral("PROJECT_SUBMEASURE.ID_SUBMEASURE"), QStringLiteral("PROJECT_FOI.ID_SUBMEASURE"));
     if (Dataset* costs = Table(QStringLiteral("OPRLZ_COST"))) {
         KeptState kept(*costs);
         static const char* const kinds[] = { "P", "C", "R", "R" };

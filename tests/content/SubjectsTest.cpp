@@ -123,7 +123,8 @@ TEST(SubjectRows, KeyFloorsOfPeopleAndTheTaxAdministratorRow)
     const double statutory = AppendStatutory();
     EXPECT_EQ(statutory, 1001);
     EXPECT_EQ(PersonOnAddress(statutory), 1001);
-    EXPECT_EQ(Installation::Value("ADDRESS", "ID_ADDRESS", statutory, "TYPE").toString(), QStringLiteral("S"));
+    EXPECT_EQ(
+        Installation::Value("ADDRESS", "ID_ADDRESS", statutory, "TYPE").toString(), QStringLiteral("S"));
     EXPECT_EQ(Installation::Value("ADDRESS", "ID_ADDRESS", statutory, "ID_SUBJECT").toInt(), 1);
     EXPECT_EQ(Installation::Value("PERSONS", "ID_PERSON", 1, "ID_ADDRESS").toInt(), 1);
     EXPECT_EQ(Installation::Value("PERSONS", "ID_PERSON", 1, "MAIN").toString(), QStringLiteral("N"));
@@ -163,7 +164,8 @@ TEST(SubjectRows, PolishContactPersonsOwnTheirAddressAndTheMainContactIsOne)
     EXPECT_EQ(Installation::Count("PERSONS", QStringLiteral("MAIN='A'")), 1);
 
     DeleteContactPerson(first);
-    EXPECT_EQ(Installation::Count("ADDRESS", QStringLiteral("ID_ADDRESS=1001")), 0) << "its own address goes with it";
+    EXPECT_EQ(Installation::Count("ADDRESS", QStringLiteral("ID_ADDRESS=1001")), 0)
+        << "its own address goes with it";
     EXPECT_EQ(Installation::Count("ADDRESS", QStringLiteral("TYPE='J'")), 1);
 }
 
@@ -194,7 +196,9 @@ TEST(SubjectRows, DeletingAPartnerRemovesEverythingItOwns)
     EXPECT_EQ(Installation::Count("ADDRESS", owned), 0);
     for (const double address : { gone.seat, gone.statutory, gone.second })
         EXPECT_EQ(Installation::Count("PERSONS", KeyFilter(QStringLiteral("ID_ADDRESS"), address)), 0);
-    EXPECT_EQ(Installation::Count("WORKING_PROGRAM", KeyFilter(QStringLiteral("ID_SUBJECT_PART"), gone.subject)), 0);
+    EXPECT_EQ(
+        Installation::Count("WORKING_PROGRAM", KeyFilter(QStringLiteral("ID_SUBJECT_PART"), gone.subject)),
+        0);
     EXPECT_EQ(Installation::Count("PARTNER_COSTS", KeyFilter(QStringLiteral("ID_PARTNER"), gone.subject)), 0);
     // The other partner and the applicant keep theirs.
     EXPECT_EQ(Installation::Count("SUBJECT"), 2);
@@ -218,8 +222,8 @@ TEST(SubjectRows, AccountNumberFromIbanOrDomesticParts)
         { "  ", " ", "", "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ComposeAccountNumber(QString::fromUtf8(c.iban), QString::fromUtf8(c.prefix),
-                      QString::fromUtf8(c.number)),
+        EXPECT_EQ(ComposeAccountNumber(
+                      QString::fromUtf8(c.iban), QString::fromUtf8(c.prefix), QString::fromUtf8(c.number)),
             QString::fromUtf8(c.account))
             << c.iban << "|" << c.prefix << "|" << c.number;
 }
@@ -251,10 +255,12 @@ TEST(SubjectRows, NormalisationTakesTheMainContactAndNeverEmptiesTemplateRows)
     summary.Post();
 
     NormaliseApplicantOnSave(DocumentCountries().Cze);
-    EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "SURNAME").toString(), QStringLiteral("Dvořáková"));
+    EXPECT_EQ(
+        Installation::Value("SUBJECT", "ID_SUBJECT", 1, "SURNAME").toString(), QStringLiteral("Dvořáková"));
     EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "TITLE").toString(), QStringLiteral("Ing."));
     EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ID_APPLICATION_TYPE").toInt(), 1);
-    EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ID_STATE").toLongLong(), DocumentCountries().Cze);
+    EXPECT_EQ(
+        Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ID_STATE").toLongLong(), DocumentCountries().Cze);
     EXPECT_EQ(Installation::Count("GOAL_RP"), 0);
     EXPECT_EQ(Installation::Count("FUNDING_SUMMARY"), 1) << "a template row is never removed";
     EXPECT_EQ(Installation::Count("PERSONS"), 2);
@@ -352,22 +358,26 @@ TEST(PartnerDialog, NewGrantSchemePartnerWithCostSharesIsSavedWhole)
     ASSERT_NE(forms, nullptr);
     forms->SetFiltered(false);
     forms->First();
-    Lookup(dialog.get(), "PAR_LEGAL")->SetKeyValue(forms->FieldByName(QStringLiteral("ID_HOSP_PRAV_FORMY"))->Value());
+    Lookup(dialog.get(), "PAR_LEGAL")
+        ->SetKeyValue(forms->FieldByName(QStringLiteral("ID_HOSP_PRAV_FORMY"))->Value());
     installation.prompts.Clear();
     dialog->bOK->click();
-    EXPECT_FALSE(dialog->isVisible()) << (installation.prompts.Calls().isEmpty()
-            ? std::string()
-            : installation.prompts.LastCall().text.toStdString());
+    EXPECT_FALSE(dialog->isVisible())
+        << (installation.prompts.Calls().isEmpty() ? std::string()
+                                                   : installation.prompts.LastCall().text.toStdString());
     EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1001, "ID_APPLICATION_TYPE").toInt(), 2);
     EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1001, "SUBJECT_NAME").toString(),
         QStringLiteral("Obec Horní Planá"));
-    EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1001, "SURNAME").toString(), QStringLiteral("Dvořáková"));
+    EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1001, "SURNAME").toString(),
+        QStringLiteral("Dvořáková"));
     const QVariant seat = Installation::Value("ADDRESS", "ID_SUBJECT", 1001, "ID_ADDRESS");
     EXPECT_EQ(Installation::Value("ADDRESS", "ID_SUBJECT", 1001, "TYPE").toString(), QStringLiteral("A"));
-    EXPECT_EQ(Installation::Value("PERSONS", "ID_ADDRESS", seat.toDouble(), "NAME").toString(), QStringLiteral("Jana"));
+    EXPECT_EQ(Installation::Value("PERSONS", "ID_ADDRESS", seat.toDouble(), "NAME").toString(),
+        QStringLiteral("Jana"));
     EXPECT_EQ(Installation::Count("PARTNER_COSTS", QStringLiteral("ID_PARTNER=-1")), 0);
     EXPECT_EQ(Installation::Count("PARTNER_COSTS", QStringLiteral("ID_PARTNER=1001")), keys.size());
-    EXPECT_DOUBLE_EQ(Installation::Value("PARTNER_COSTS", "ID_PARTNER_COSTS", keys[0], "TOTAL_COSTS").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(
+        Installation::Value("PARTNER_COSTS", "ID_PARTNER_COSTS", keys[0], "TOTAL_COSTS").toDouble(), 300);
     dialog.reset();
 
     // Opened again, the shares are the partner's own rows.
@@ -401,7 +411,8 @@ TEST(PartnerDialog, DiscardedEditGivesBackDeletedWorkingProgrammeRowsAndDropsNew
     OnNextModal([](QWidget* modal) {
         auto* rowDialog = qobject_cast<TWORKING_PROGRAMDetail*>(modal);
         ASSERT_NE(rowDialog, nullptr);
-        rowDialog->findChild<QPlainTextEdit*>(QStringLiteral("tmeDESCRIPTION"))->setPlainText(QStringLiteral("Nový"));
+        rowDialog->findChild<QPlainTextEdit*>(QStringLiteral("tmeDESCRIPTION"))
+            ->setPlainText(QStringLiteral("Nový"));
         Lookup(rowDialog, "tdblcKEY_ACTIVITY")->SetKeyValue(7);
         rowDialog->bOK->click();
     });
@@ -448,8 +459,11 @@ TEST(PartnerDialog, NeighbourPartnerOfTheCrossBorderProgrammes)
         EXPECT_EQ(Lookup(dialog.get(), "tbdlcSTATE")->KeyValue().toLongLong(), DocumentCountries().*c.state);
         QObject* legal = dialog->FindComponent(QStringLiteral("PAR_LEGAL"));
         EXPECT_EQ(legal->property("RequiredField").toBool(), c.legalStaysRequired);
-        EXPECT_TRUE(dialog->FindComponent(QStringLiteral("tePAR_BAV_LOC_AUT_CLASS"))->property("RequiredField").toBool());
-        EXPECT_TRUE(dialog->FindComponent(QStringLiteral("PAR_TAX_PAYER_NUMBER"))->property("RequiredField").toBool())
+        EXPECT_TRUE(dialog->FindComponent(QStringLiteral("tePAR_BAV_LOC_AUT_CLASS"))
+                        ->property("RequiredField")
+                        .toBool());
+        EXPECT_TRUE(
+            dialog->FindComponent(QStringLiteral("PAR_TAX_PAYER_NUMBER"))->property("RequiredField").toBool())
             << "a foreign partner gives its tax number";
         auto* tabs = dialog->Component<QTabWidget>(QStringLiteral("pcPartner"));
         const int quality = tabs->indexOf(dialog->Component<QWidget>(QStringLiteral("tsKvalPresHranSpol")));
@@ -457,7 +471,9 @@ TEST(PartnerDialog, NeighbourPartnerOfTheCrossBorderProgrammes)
         neighbour->SetChecked(false);
         EXPECT_EQ(Lookup(dialog.get(), "tbdlcSTATE")->KeyValue().toLongLong(), DocumentCountries().Cze);
         EXPECT_TRUE(legal->property("RequiredField").toBool());
-        EXPECT_FALSE(dialog->FindComponent(QStringLiteral("PAR_TAX_PAYER_NUMBER"))->property("RequiredField").toBool());
+        EXPECT_FALSE(dialog->FindComponent(QStringLiteral("PAR_TAX_PAYER_NUMBER"))
+                         ->property("RequiredField")
+                         .toBool());
         EXPECT_FALSE(tabs->isTabVisible(quality));
         installation.prompts.AnswerButton(PromptButton::No);
         dialog->close();
@@ -473,7 +489,8 @@ TEST(PartnerDialog, SaxonShortenedVariantRefusesAThirdState)
     state->SetKeyValue(DocumentCountries().Pol);
     ASSERT_FALSE(installation.prompts.Calls().isEmpty());
     EXPECT_EQ(installation.prompts.LastCall().caption, QStringLiteral("Zvolte jiný stát"));
-    EXPECT_EQ(installation.prompts.LastCall().text, QStringLiteral("Pro partnera lze zvolit pouze stát Česko nebo Německo"));
+    EXPECT_EQ(installation.prompts.LastCall().text,
+        QStringLiteral("Pro partnera lze zvolit pouze stát Česko nebo Německo"));
     EXPECT_FALSE(state->KeyValue().isValid() && !state->KeyValue().isNull());
     installation.prompts.Clear();
     state->SetKeyValue(DocumentCountries().Deu);
@@ -518,7 +535,8 @@ TEST(SubjectDialogs, ScreenshotsShowEveryDialogWholeAndApart)
         look(TDotarixForm::Create<TTaxAdministrator>(nullptr, 4, OpenMode::New), QStringLiteral("tax"));
         look(TDotarixForm::Create<TMANAGER>(nullptr, -1, OpenMode::New, QStringLiteral("MNG_SPEC")),
             QStringLiteral("manager"));
-        look(TDotarixForm::Create<TWORKING_PROGRAMDetail>(nullptr, -1, OpenMode::New), QStringLiteral("program"));
+        look(TDotarixForm::Create<TWORKING_PROGRAMDetail>(nullptr, -1, OpenMode::New),
+            QStringLiteral("program"));
         problems.removeDuplicates();
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
@@ -537,8 +555,9 @@ TEST(SubjectDialogs, SexIsStoredAsOneLetterAndAnythingElseIsNoChoice)
         { QStringLiteral("m"), -1 }, { QStringLiteral("X"), -1 }, { QVariant(), -1 } };
     for (const auto& c : cases) {
         EXPECT_EQ(SexIndex(c.stored), c.index) << c.stored.toString().toStdString();
-        if (c.index >= 0)
+        if (c.index >= 0) {
             EXPECT_EQ(SexValue(c.index), c.stored);
+        }
     }
     EXPECT_FALSE(SexValue(-1).isValid());
 
@@ -558,6 +577,60 @@ TEST(SubjectDialogs, SexIsStoredAsOneLetterAndAnythingElseIsNoChoice)
     std::unique_ptr<TContactPerson> again(TDotarixForm::Create<TContactPerson>(nullptr, 1, OpenMode::View));
     EXPECT_EQ(again->findChild<QComboBox*>(QStringLiteral("tcbSEX"))->currentIndex(), 1);
     EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("teSURNAME"))->text(), QStringLiteral("Malá"));
+}
+
+} // namespace dotarix::test
+
+namespace dotarix::test {
+
+TEST(PartnerDialog, PartnerDeletedUnderTheOpenDialogIsNotWrittenBack)
+{
+    Installation installation(QStringLiteral("EQUAL"));
+    const PartnerRows partner = AppendPartner(Config());
+    auto dialog = OpenPartner(partner.subject, OpenMode::Edit);
+    DeletePartner(partner.subject);
+    Type(dialog.get(), "PAR_SUBJECT_NAME", QStringLiteral("Sdružení"));
+    Type(dialog.get(), "PAR_CONTACT_NAME", QStringLiteral("Jan"));
+    Type(dialog.get(), "PAR_CONTACT_SURNAME", QStringLiteral("Kos"));
+    Type(dialog.get(), "PAR_STA_NAME", QStringLiteral("Eva"));
+    Type(dialog.get(), "PAR_STA_SURNAME", QStringLiteral("Kosová"));
+    Lookup(dialog.get(), "tbdlcSTATE")->SetKeyValue(DocumentCountries().Cze);
+    Dataset* forms = AppState::Instance().StaticDataList().Find(QStringLiteral("HOSP_PRAV_FORMY"));
+    forms->SetFiltered(false);
+    forms->First();
+    Lookup(dialog.get(), "PAR_LEGAL")
+        ->SetKeyValue(forms->FieldByName(QStringLiteral("ID_HOSP_PRAV_FORMY"))->Value());
+    installation.prompts.AnswerButton(PromptButton::Ok);
+    dialog->bOK->setEnabled(true);
+    dialog->bOK->click();
+    ASSERT_FALSE(installation.prompts.Calls().isEmpty());
+    EXPECT_EQ(installation.prompts.LastCall().caption, QStringLiteral("Uložení záznamu"))
+        << installation.prompts.LastCall().text.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Installation::Count("SUBJECT"), 1);
+    EXPECT_EQ(Installation::Count("ADDRESS"), 0);
+    EXPECT_EQ(Installation::Count("PERSONS"), 0);
+    installation.prompts.AnswerButton(PromptButton::No);
+    dialog->bCancel->click();
+}
+
+TEST(PartnerDialog, InvalidCompanyNumberOnExitKeepsTheValueAndTheFocus)
+{
+    Installation installation(QStringLiteral("OPRLZ-SP"));
+    auto dialog = OpenPartner(-1, OpenMode::New);
+    QApplication::setActiveWindow(dialog.get());
+    auto* ico = dialog->findChild<QLineEdit*>(QStringLiteral("PAR_ICO"));
+    ico->setFocus();
+    ico->setText(QStringLiteral("12345678"));
+    installation.prompts.AnswerButton(PromptButton::Ok);
+    dialog->findChild<QLineEdit*>(QStringLiteral("PAR_DIC"))->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(installation.prompts.Calls().isEmpty());
+    EXPECT_EQ(installation.prompts.LastCall().caption, QStringLiteral("IČ není platné"));
+    EXPECT_EQ(ico->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(QApplication::focusWidget(), ico);
+    installation.prompts.AnswerButton(PromptButton::No);
+    dialog->close();
 }
 
 } // namespace dotarix::test

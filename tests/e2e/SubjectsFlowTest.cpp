@@ -86,7 +86,7 @@ protected:
                     return i;
             return std::nullopt;
         };
-        window->RegisterRunner = [] { };
+        window->RegisterRunner = [] {};
         window->resize(1000, 720);
         window->show();
         // Focus moves as a person moves it, so the checks on leaving an edit run.
@@ -106,7 +106,10 @@ protected:
         auto* pages = Form()->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
         pages->setCurrentWidget(Form()->findChild<QWidget*>(QLatin1String(name)));
     }
-    QPushButton* Button(const char* name) const { return Form()->findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* Button(const char* name) const
+    {
+        return Form()->findChild<QPushButton*>(QLatin1String(name));
+    }
 
     TemporaryHome home;
     ScriptedPrompts prompts;
@@ -190,7 +193,8 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
     });
     Button("PARTNER_NEW")->click();
     ASSERT_TRUE(seen);
-    EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1001, "SUBJECT_NAME").toString(), QStringLiteral("Spolek Lhoťan"));
+    EXPECT_EQ(
+        RowValue("SUBJECT", "ID_SUBJECT", 1001, "SUBJECT_NAME").toString(), QStringLiteral("Spolek Lhoťan"));
     Form()->grab().save(QStringLiteral("/tmp/dotarix-partners.png"));
 
     // The domestic account.
@@ -208,18 +212,24 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
 
     EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1, "SURNAME").toString(), QStringLiteral("Dvořáková"))
         << "the main contact speaks for the applicant";
-    EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1, "ACCOUNT_NO").toString(), QStringLiteral("000019-2000145399"));
+    EXPECT_EQ(
+        RowValue("SUBJECT", "ID_SUBJECT", 1, "ACCOUNT_NO").toString(), QStringLiteral("000019-2000145399"));
     EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1, "ACCOUNT_ID_STATE").toInt(), 0);
     EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1001, "SURNAME").toString(), QStringLiteral("Veselý"));
     EXPECT_EQ(RowValue("ADDRESS", "ID_ADDRESS", 1001, "TYPE").toString(), QStringLiteral("S"));
     EXPECT_EQ(RowValue("PERSONS", "ID_ADDRESS", 1001, "FUNCTION").toString(), QStringLiteral("starosta"));
-    EXPECT_EQ(RowValue("ADDRESS", "ID_ADDRESS", 4, "NAME").toString(), QStringLiteral("Finanční úřad v Lhotě"));
+    EXPECT_EQ(
+        RowValue("ADDRESS", "ID_ADDRESS", 4, "NAME").toString(), QStringLiteral("Finanční úřad v Lhotě"));
     EXPECT_EQ(RowValue("PARTNER_COSTS", "ID_PARTNER_COSTS", shareKey, "ID_PARTNER").toInt(), 1001);
-    EXPECT_DOUBLE_EQ(RowValue("PARTNER_COSTS", "ID_PARTNER_COSTS", shareKey, "TOTAL_COSTS").toDouble(), 12000);
+    EXPECT_DOUBLE_EQ(
+        RowValue("PARTNER_COSTS", "ID_PARTNER_COSTS", shareKey, "TOTAL_COSTS").toDouble(), 12000);
 
     SelectPage("APPLICANT_PERSONS");
-    EXPECT_EQ(Form()->findChild<TNaxCustomDBGrid*>(QStringLiteral("tdbgAPL_STATUTORY"))->model()->rowCount(), 1);
-    EXPECT_EQ(Form()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("tdblMainContactPerson"))->KeyValue().toInt(), 1);
+    EXPECT_EQ(
+        Form()->findChild<TNaxCustomDBGrid*>(QStringLiteral("tdbgAPL_STATUTORY"))->model()->rowCount(), 1);
+    EXPECT_EQ(
+        Form()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("tdblMainContactPerson"))->KeyValue().toInt(),
+        1);
     SelectPage("APPLICANT_2");
     EXPECT_EQ(Form()->findChild<QLineEdit*>(QStringLiteral("eABO1"))->text(), QStringLiteral("000019"));
 
@@ -229,14 +239,15 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
     prompts.AnswerText(target.path()).AnswerButton(PromptButton::Ok);
     window->Action(QStringLiteral("aExportTB"))->trigger();
     const QStringList exported = QDir(target.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files);
-    ASSERT_EQ(exported.size(), 1) << (prompts.Calls().isEmpty() ? std::string() : prompts.LastCall().text.toStdString());
+    ASSERT_EQ(exported.size(), 1) << (prompts.Calls().isEmpty() ? std::string()
+                                                                : prompts.LastCall().text.toStdString());
     TEncryptDocumentDotarixSorel cipher;
     const ExchangeKey key = ExchangeKeyForHeader(window->LifeCycle().Header().KeyName);
     cipher.AddKey(key.Name, key.Passphrase);
     QFile file(target.path() + u'/' + exported.front());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString xml = cipher.DecryptEnvelope(file.readAll());
-    for (const char* text : { "Spolek Lhoťan", "Veselý", "Dvořáková", "starosta", "Finanční úřad v Lhotě",
-             "000019-2000145399" })
+    for (const char* text :
+        { "Spolek Lhoťan", "Veselý", "Dvořáková", "starosta", "Finanční úřad v Lhotě", "000019-2000145399" })
         EXPECT_TRUE(xml.contains(QString::fromUtf8(text))) << text;
 }
