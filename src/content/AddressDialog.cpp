@@ -5,7 +5,11 @@
 #include "document/DocumentCountries.h"
 #include "engines/dataset/CzechCollation.h"
 #include "engines/dataset/Dataset.h"
+#include "forms/DotarixForm.h"
+#include "forms/FieldBinding.h"
+#include "forms/ScaleFormToScreen.h"
 #include "platform/Prompts.h"
+#include "programme/ProgrammeFamilies.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -146,18 +150,24 @@ TAdresaForm::TAdresaForm(QWidget* owner)
     layout->addWidget(texts);
     layout->addLayout(buttons);
     setMinimumWidth(420);
+    // A fixed dialog border: the dialog keeps the size its contents need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     LoadLists();
 
-    const auto chosen = [this](void (TAdresaForm::*cascade)()) {
+    const auto chosen = [this](void (TAdresaForm::*cascade)(), QComboBox* box) {
         if (filling_)
             return;
         (this->*cascade)();
         CopyChoiceTexts();
+        ApplyDistrictRule(CodeOf(box).left(5), "CZ011");
     };
-    connect(cbKraj_, &QComboBox::activated, this, [chosen] { chosen(&TAdresaForm::RegionChosen); });
-    connect(cbOkres_, &QComboBox::activated, this, [chosen] { chosen(&TAdresaForm::DistrictChosen); });
-    connect(cbObec_, &QComboBox::activated, this, [chosen] { chosen(&TAdresaForm::MunicipalityChosen); });
+    connect(cbKraj_, &QComboBox::activated, this,
+        [chosen, this] { chosen(&TAdresaForm::RegionChosen, cbKraj_); });
+    connect(cbOkres_, &QComboBox::activated, this,
+        [chosen, this] { chosen(&TAdresaForm::DistrictChosen, cbOkres_); });
+    connect(cbObec_, &QComboBox::activated, this,
+        [chosen, this] { chosen(&TAdresaForm::MunicipalityChosen, cbObec_); });
     connect(cbStat_, &QComboBox::activated, this, [this] {
         if (filling_)
             return;
@@ -213,10 +223,26 @@ void TAdresaForm::ShowUnits(
     filling_ = true;
     box->clear();
     for (const Unit& unit : units)
-        if (unit.Code.isEmpty() || unit.Code.startsWith(prefix, Qt::CaseInsensitive))
+        if (unit.Code.isEmpty() || (unit.Code.startsWith(prefix, Qt::CaseInsensitive) && InArea(unit)))
             box->addItem(unit.Name, QVariantList { unit.Key, unit.Code });
     SelectKey(box, key);
     filling_ = wasFilling;
+}
+
+bool TAdresaForm::InArea(const Unit& unit) const
+{
+    if (area_.isEmpty())
+        return true;
+    return std::any_of(area_.begin(), area_.end(),
+        [&unit](const QString& code) { return unit.Code.startsWith(code, Qt::CaseInsensitive); });
+}
+
+void TAdresaForm::ApplyDistrictRule(const QString& regionCode, const char* lockedCode)
+{
+    if (mode_ == OpenMode::View)
+        return;
+    const bool jpd2 = IsJpd2Family(AppState::Instance().Configuration());
+    cbOkres_->setEnabled(Domestic() && !(jpd2 && regionCode == QLatin1String(lockedCode)));
 }
 
 QVariant TAdresaForm::KeyOf(const QComboBox* box)
@@ -350,9 +376,15 @@ void TAdresaForm::Prepare(OpenMode mode, QLineEdit* target, bool required, bool 
     mode_ = mode;
     target_ = target;
     required_ = required;
-    LoadLists();
     const QStringList lines = target ? target->property("ExtendedProperties").toStringList() : QStringList();
     const auto part = [&lines](const char* name) { return ExtendedProperty(lines, QLatin1String(name)); };
+    const ProgrammeConfiguration& configuration = AppState::Instance().Configuration();
+    const bool jpd2 = IsJpd2Family(configuration);
+    area_.clear();
+    if (jpd2 && part("DATASET").compare(QLatin1String("PROJECT_ADDRESS"), Qt::CaseInsensitive) == 0
+        && part("FIELD").compare(QLatin1String("TOWN"), Qt::CaseInsensitive) == 0)
+        area_ = QStringList { QStringLiteral("CZ010"), QStringLiteral("CZ020") };
+    LoadLists();
 
     filling_ = true;
     cbStat_->setEnabled(stateEditable);
@@ -370,15 +402,17 @@ void TAdresaForm::Prepare(OpenMode mode, QLineEdit* target, bool required, bool 
     ePSC_->setMaxLength(20);
     ePSC_->setText(part("ADDRESS_PSC"));
     ApplyStateMode(false);
-    if (AppState::Instance().Configuration().IsOPName({ QStringLiteral("OPRLZ") }))
+    if (configuration.IsOPName({ QStringLiteral("OPRLZ") }))
         cbStat_->setEnabled(false);
+    if (jpd2 && Domestic())
+        cbOkres_->setEnabled(CodeOf(cbKraj_) != QLatin1String("CZ010") || cbKraj_->currentText().isEmpty());
     // The lowest chosen level narrows the lists and names the chosen units again.
     if (!KeyOf(cbObec_).isNull())
-        MunicipalityChosen(), CopyChoiceTexts();
+        MunicipalityChosen(), CopyChoiceTexts(), ApplyDistrictRule(CodeOf(cbObec_).left(5), "CZ011");
     else if (!KeyOf(cbOkres_).isNull())
-        DistrictChosen(), CopyChoiceTexts();
+        DistrictChosen(), CopyChoiceTexts(), ApplyDistrictRule(CodeOf(cbOkres_).left(5), "CZ011");
     else if (!KeyOf(cbKraj_).isNull())
-        RegionChosen(), CopyChoiceTexts();
+        RegionChosen(), CopyChoiceTexts(), ApplyDistrictRule(CodeOf(cbKraj_).left(5), "CZ011");
     filling_ = false;
 
     const bool view = mode == OpenMode::View;
@@ -481,6 +515,22 @@ void TAdresaForm::closeEvent(QCloseEvent* event)
     }
     modified_ = false;
     QDialog::closeEvent(event);
+}
+
+int ShowAddressDialog(TDotarixForm& form, QLineEdit* edit, bool required, bool stateEditable)
+{
+    if (!edit)
+        return QDialog::Rejected;
+    TAdresaForm dialog(&form);
+    dialog.Prepare(
+        form.FormMode() == OpenMode::View ? OpenMode::View : OpenMode::Edit, edit, required, stateEditable);
+    ScaleFormToScreen(&dialog);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted) {
+        ShowAddressParts(form, edit);
+        form.DataChanged(edit);
+    }
+    return result;
 }
 
 } // namespace dotarix

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace dotarix {
 
+class TDotarixForm;
+
 // The structured part of an address behind an address edit: state, region, district,
 // municipality and post code. Region, district and municipality are chosen from the
 // territorial code lists, which nest by NUTS code prefix (region 5 characters, district 6,
@@ -63,7 +65,14 @@ private:
     void MarkModified();
     bool Accept();
 
+    // The project place of the JPD2 family lies in Prague: the lists offer only units whose
+    // codes begin with one of these (the empty row stays). Empty: no restriction.
+    bool InArea(const Unit& unit) const;
+    // JPD2 family: no district choice in the part of Prague the region code names.
+    void ApplyDistrictRule(const QString& regionCode, const char* lockedCode);
+
     QVector<Unit> regions_, districts_, towns_, states_;
+    QStringList area_;
     QComboBox *cbKraj_, *cbOkres_, *cbObec_, *cbStat_;
     QLineEdit *eKraj_, *eOkres_, *eObec_, *ePSC_;
     QPushButton *bOK_, *bCancel_;
@@ -73,5 +82,11 @@ private:
     bool modified_ = false;
     bool filling_ = false;
 };
+
+// The one entry point of every address button of every form: opens the dialog on the
+// form's address edit (only showing when the form only views), and on OK shows the parts the
+// edit now carries in the form's controls of the same row and marks the form changed.
+// Returns the dialog's result.
+int ShowAddressDialog(TDotarixForm& form, QLineEdit* edit, bool required, bool stateEditable);
 
 } // namespace dotarix

@@ -37,16 +37,7 @@ QTabWidget* TMainForm::PageControl() const
 
 void TMainForm::bAddress_APLClick(QObject*)
 {
-    auto* seat = Component<QLineEdit>(QStringLiteral("eADDRESS_APL"));
-    if (!seat)
-        return;
-    TAdresaForm dialog(this);
-    dialog.Prepare(FormMode() == OpenMode::View ? OpenMode::View : OpenMode::Edit, seat, true, true);
-    ScaleFormToScreen(&dialog);
-    if (dialog.exec() == QDialog::Accepted) {
-        ShowAddressParts(*this, seat);
-        DataChanged(seat);
-    }
+    ShowAddressDialog(*this, Component<QLineEdit>(QStringLiteral("eADDRESS_APL")), true, true);
 }
 
 void TMainForm::LoadData()

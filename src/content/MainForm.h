@@ -54,6 +54,21 @@ public slots:
     bool DotarixFormCloseQuery(QObject* sender);
     // The address choice behind the seat's address edit.
     void bAddress_APLClick(QObject* sender);
+    // The address choices of the project place, the office and the delivery address.
+    void bAdresaClick(QObject* sender);
+    void bAddress_APL_OFFICEClick(QObject* sender);
+    void bADDRESS_APL_DELIVClick(QObject* sender);
+    // Territory: places of realisation, the micro-region's municipalities, and the goal
+    // groups and activities of the measure.
+    void bMistRealSelectClick(QObject* sender);
+    void Button1Click(QObject* sender);
+    void bDSC_GOAL_GROUPSClick(QObject* sender);
+    void bDSC_ACTIVITIESClick(QObject* sender);
+    // The project's list of micro-regions.
+    void bMICROREGION33_NEWClick(QObject* sender);
+    void bMICROREGION33_EDITClick(QObject* sender);
+    void bMICROREGION33_DELETEClick(QObject* sender);
+    void bMICROREGION33_VIEWClick(QObject* sender);
 
     // Option groups: mutually exclusive boxes and the reasons memo they require.
     void OptionCheckChange(QObject* sender);
@@ -119,8 +134,6 @@ public slots:
     void bMAN_SPEC_DELETEClick(QObject* sender);
     void bCopyAddressOFFICEClick(QObject* sender);
     void bCopyAddressDELIVClick(QObject* sender);
-    void bAddress_APL_OFFICEClick(QObject* sender);
-    void bADDRESS_APL_DELIVClick(QObject* sender);
     void PARTNER_NEWClick(QObject* sender);
     void PARTNER_EDITClick(QObject* sender);
     void PARTNER_VIEWClick(QObject* sender);
@@ -152,7 +165,7 @@ protected:
     virtual void TakeFinancing2Bases() { }
     virtual void RefreshManagers();
     virtual void RefreshAppendixes() { }
-    virtual void RefreshMicroregions() { }
+    virtual void RefreshMicroregions();
     virtual void RefreshPublicProcurement() { }
 
 private:
@@ -180,6 +193,8 @@ private:
     void CopySeatAddress(const QString& prefix, const QString& addressEdit);
     void StoreMainContact();
     void ShowPartnerList();
+    void OpenMeasureItems(bool goalGroups);
+    void OpenMicroregion(OpenMode mode);
 
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);

@@ -418,16 +418,6 @@ void TMainForm::bCopyAddressDELIVClick(QObject*)
     CopySeatAddress(QStringLiteral("APL_DELIV_ADR_"), QStringLiteral("eADDRESS_APL_DELIV"));
 }
 
-void TMainForm::bAddress_APL_OFFICEClick(QObject*)
-{
-    ChooseAddress(*this, Component<QLineEdit>(QStringLiteral("eADDRESS_APL_OFFICE")));
-}
-
-void TMainForm::bADDRESS_APL_DELIVClick(QObject*)
-{
-    ChooseAddress(*this, Component<QLineEdit>(QStringLiteral("eADDRESS_APL_DELIV")));
-}
-
 // --- partners -------------------------------------------------------------------------------
 
 void TMainForm::ShowPartnerList()

@@ -99,16 +99,7 @@ bool EditedRowExists(const QString& table, const QString& keyField, double key)
 
 bool ChooseAddress(TDotarixForm& form, QLineEdit* edit)
 {
-    if (!edit)
-        return false;
-    TAdresaForm dialog(&form);
-    dialog.Prepare(form.FormMode() == OpenMode::View ? OpenMode::View : OpenMode::Edit, edit, true, true);
-    ScaleFormToScreen(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    ShowAddressParts(form, edit);
-    form.DataChanged(edit);
-    return true;
+    return edit && ShowAddressDialog(form, edit, true, true) == QDialog::Accepted;
 }
 
 // --- statutory representative ------------------------------------------------------------

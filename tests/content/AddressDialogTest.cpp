@@ -224,3 +224,72 @@ TEST_F(AddressChoice, NamesAreListedInCzechOrderButStatesInTheirOwn)
     EXPECT_EQ(Items(dialog.Lookup("cbStat")),
         (QStringList { QStringLiteral("Česko"), QStringLiteral("Rakousko") }));
 }
+
+TEST_F(AddressChoice, ProjectPlaceOfTheJpd2FamilyLiesInPragueAndMayStayEmpty)
+{
+    AppState::Reset();
+    AddList("KRAJE", "ID_KRAJE", "KOD_NUTS",
+        { { "31", "Jihočeský kraj", "CZ031" }, { "10", "Praha", "CZ010" }, { "11", "Praha-východ", "CZ011" },
+            { "20", "Středočeský kraj", "CZ020" } });
+    AddList("NUTS_IV", "ID_NUTS_IV", "KOD_NUTS",
+        { { "311", "České Budějovice", "CZ0311" }, { "100", "Praha", "CZ0100" },
+            { "110", "Praha 11", "CZ0110" }, { "201", "Benešov", "CZ0201" } });
+    AddList("ZUJ", "ID_ZUJ", "KOD_NUTS",
+        { { "5001", "Hluboká nad Vltavou", "CZ0311544281" }, { "5003", "Praha", "CZ0100554782" },
+            { "5004", "Chodov", "CZ0110000001" }, { "5005", "Benešov", "CZ0201529303" } });
+    AddList("STATY", "ID_STATY", "KOD_STATU", { { "4", "Česko", "CZE" } });
+    DocumentCountries() = LookUpCountryIdentifiers(AppState::Instance().StaticDataList());
+    QLineEdit projectPlace;
+    projectPlace.setProperty("ExtendedProperties",
+        QStringList { QStringLiteral("DATASET=PROJECT_ADDRESS"), QStringLiteral("FIELD=TOWN"),
+            QStringLiteral("FIELD_TYPE=ADDRESS") });
+
+    const struct {
+        const char* programme;
+        QLineEdit* edit;
+        int regions; // with the empty row
+        bool restricted;
+    } cases[] = {
+        { "JPD2", &projectPlace, 3, true },
+        { "JPD2-AKCE", &projectPlace, 3, true },
+        { "JPD2-TA", &projectPlace, 3, true },
+        { "JPD2", &target, 5, false }, // another address of the same programme
+        { "OPRLZ-GP", &projectPlace, 5, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programme);
+        AppState::Instance().Configuration().OPName = QLatin1String(c.programme);
+        TAdresaForm dialog;
+        dialog.Prepare(OpenMode::Edit, c.edit, c.edit == &target, false);
+        EXPECT_EQ(dialog.Lookup("cbKraj")->count(), c.regions);
+        if (c.restricted) {
+            EXPECT_EQ(Items(dialog.Lookup("cbKraj")),
+                (QStringList { QString(), QStringLiteral("Praha"), QStringLiteral("Středočeský kraj") }));
+            EXPECT_EQ(Items(dialog.Lookup("cbObec")),
+                (QStringList { QString(), QStringLiteral("Benešov"), QStringLiteral("Praha") }));
+            Choose(dialog.Lookup("cbKraj"), QString());
+            EXPECT_EQ(dialog.Lookup("cbOkres")->count(), 3) << "the empty region keeps the area";
+        }
+    }
+
+    // The district choice is locked for the region code CZ011 in the family only.
+    for (const char* programme : { "JPD2", "SROP" }) {
+        SCOPED_TRACE(programme);
+        AppState::Instance().Configuration().OPName = QLatin1String(programme);
+        TAdresaForm dialog;
+        dialog.Prepare(OpenMode::Edit, &target, true, true);
+        Choose(dialog.Lookup("cbObec"), QStringLiteral("Chodov"));
+        EXPECT_EQ(dialog.Lookup("cbOkres")->isEnabled(), QLatin1String(programme) != QLatin1String("JPD2"));
+        Choose(dialog.Lookup("cbKraj"), QStringLiteral("Jihočeský kraj"));
+        EXPECT_TRUE(dialog.Lookup("cbOkres")->isEnabled());
+    }
+
+    AppState::Instance().Configuration().OPName = QStringLiteral("JPD2");
+    TAdresaForm dialog;
+    dialog.Prepare(OpenMode::Edit, &projectPlace, false, false);
+    EXPECT_FALSE(dialog.Lookup("cbStat")->isEnabled());
+    dialog.TextEdit("eObec")->setText(QString());
+    dialog.bOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the project place is not required";
+    EXPECT_TRUE(prompts.Calls().isEmpty());
+}
