@@ -143,6 +143,7 @@ void TPARTNER::FormShow(QObject* sender)
                     polish ? QStringLiteral("Kontaktní adresa") : QStringLiteral("Doručovací adresa"));
             show("tsKvalPresHranSpol", false);
             show("tsWorkingProgram", IsHumanResourcesProgramme(config));
+            show("tsEqualRounds", equal);
             tabs->setCurrentIndex(0);
         }
         for (const char* name : { "PAR_BAVARIAN", "tePAR_BAV_LOC_AUT_CLASS", "ltePAR_BAV_LOC_AUT_CLASS" }) {

@@ -634,3 +634,27 @@ TEST(PartnerDialog, InvalidCompanyNumberOnExitKeepsTheValueAndTheFocus)
 }
 
 } // namespace dotarix::test
+
+namespace dotarix::test {
+
+TEST(SubjectRows, EqualPartnerActivityFromItsSecondRoundAnswers)
+{
+    Installation installation(QStringLiteral("EQUAL"));
+    const PartnerRows partner = AppendPartner(Config());
+    Dataset& subject = Installation::Table("SUBJECT");
+    subject.SetFiltered(false);
+    ASSERT_TRUE(subject.Locate(QStringLiteral("ID_SUBJECT"), qint64(partner.subject)));
+    subject.Edit();
+    subject.FieldByName(QStringLiteral("TEMP_FORM_II_ROUND"))->SetValue(QStringLiteral("Ano, RP 2"));
+    subject.FieldByName(QStringLiteral("TEMP_FINANCE_II_ROUND"))->SetValue(QStringLiteral("Ne"));
+    subject.Post();
+    ComposePartnerActivities();
+    EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", partner.subject, "ACTIVITY").toString(),
+        QStringLiteral("Podával partner přihlášku do II. kola Iniciativy Společenství EQUAL? Pokud, ano tak ve "
+                       "kterém RP?\r\nAno, RP 2\r\nJe/byl partner financován v II. kole Iniciativy Společenství "
+                       "EQUAL? Pokud ano, tak ve kterém RP?\r\nNe"));
+    EXPECT_TRUE(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ACTIVITY").isNull())
+        << "the applicant's text comes from the form";
+}
+
+} // namespace dotarix::test
