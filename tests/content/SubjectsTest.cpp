@@ -650,9 +650,10 @@ TEST(SubjectRows, EqualPartnerActivityFromItsSecondRoundAnswers)
     subject.Post();
     ComposePartnerActivities();
     EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", partner.subject, "ACTIVITY").toString(),
-        QStringLiteral("Podával partner přihlášku do II. kola Iniciativy Společenství EQUAL? Pokud, ano tak ve "
-                       "kterém RP?\r\nAno, RP 2\r\nJe/byl partner financován v II. kole Iniciativy Společenství "
-                       "EQUAL? Pokud ano, tak ve kterém RP?\r\nNe"));
+        QStringLiteral(
+            "Podával partner přihlášku do II. kola Iniciativy Společenství EQUAL? Pokud, ano tak ve "
+            "kterém RP?\r\nAno, RP 2\r\nJe/byl partner financován v II. kole Iniciativy Společenství "
+            "EQUAL? Pokud ano, tak ve kterém RP?\r\nNe"));
     EXPECT_TRUE(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ACTIVITY").isNull())
         << "the applicant's text comes from the form";
 }
