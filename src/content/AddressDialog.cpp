@@ -131,6 +131,7 @@ TAdresaForm::TAdresaForm(QWidget* owner)
         choiceGrid->addWidget(new QLabel(QString::fromUtf8(rows[i].caption), choice), i, 0);
         choiceGrid->addWidget(rows[i].box, i, 1);
     }
+    choiceGrid->setColumnStretch(1, 1);
     auto* texts = new QGroupBox(QStringLiteral("Textová data"), this);
     auto* textGrid = new QGridLayout(texts);
     textGrid->addWidget(new QLabel(QStringLiteral("Kraj"), texts), 0, 0);
@@ -149,9 +150,8 @@ TAdresaForm::TAdresaForm(QWidget* owner)
     layout->addWidget(choice);
     layout->addWidget(texts);
     layout->addLayout(buttons);
-    setMinimumWidth(420);
     // A fixed dialog border: the dialog keeps the size its contents need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(std::max(420, sizeHint().width()), sizeHint().height());
 
     LoadLists();
 
@@ -531,6 +531,18 @@ int ShowAddressDialog(TDotarixForm& form, QLineEdit* edit, bool required, bool s
         form.DataChanged(edit);
     }
     return result;
+}
+
+void PresetAddressState(QLineEdit* edit, const QVariant& stateKey, bool onlyWhenNoState)
+{
+    if (!edit || KeyText(stateKey).trimmed().isEmpty())
+        return;
+    QStringList lines = edit->property("ExtendedProperties").toStringList();
+    const bool noState = Blank(ExtendedProperty(lines, QStringLiteral("ADDRESS_STAT_ID")));
+    if (!noState && (onlyWhenNoState || !Blank(edit->text())))
+        return;
+    SetExtendedProperty(lines, QStringLiteral("ADDRESS_STAT_ID"), KeyText(stateKey).trimmed());
+    edit->setProperty("ExtendedProperties", lines);
 }
 
 } // namespace dotarix

@@ -89,4 +89,9 @@ private:
 // Returns the dialog's result.
 int ShowAddressDialog(TDotarixForm& form, QLineEdit* edit, bool required, bool stateEditable);
 
+// A partner's address starts in the partner's state: when a state key is given and the edit
+// has no state yet (or, unless `onlyWhenNoState`, no municipality), its ADDRESS_STAT_ID
+// becomes that key. Callers run it just before ShowAddressDialog.
+void PresetAddressState(QLineEdit* edit, const QVariant& stateKey, bool onlyWhenNoState);
+
 } // namespace dotarix

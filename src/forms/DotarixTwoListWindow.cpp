@@ -88,12 +88,12 @@ TDotarixTwoListWindow::TDotarixTwoListWindow(QWidget* owner, const QString& capt
 {
     setObjectName(QStringLiteral("DotarixTwoListWindow"));
     FillTerritory(*cdsAllNuts_, false, true);
-    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 180 },
-                   { QStringLiteral("OKRES"), QStringLiteral("Okres"), 110 },
-                   { QStringLiteral("LEVEL"), QStringLiteral("Úroveň"), 60 } },
-        { { QStringLiteral("TEMP_NUTS_NAME"), QStringLiteral("Název"), 180 },
-            { QStringLiteral("TEMP_NUTS_OKRES"), QStringLiteral("Okres"), 110 },
-            { QStringLiteral("TEMP_NUTS_LEVEL"), QStringLiteral("Úroveň"), 60 } });
+    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 140 },
+                   { QStringLiteral("OKRES"), QStringLiteral("Okres"), 90 },
+                   { QStringLiteral("LEVEL"), QStringLiteral("Úroveň"), 55 } },
+        { { QStringLiteral("TEMP_NUTS_NAME"), QStringLiteral("Název"), 140 },
+            { QStringLiteral("TEMP_NUTS_OKRES"), QStringLiteral("Okres"), 90 },
+            { QStringLiteral("TEMP_NUTS_LEVEL"), QStringLiteral("Úroveň"), 55 } });
 }
 
 QVector<bool> TDotarixTwoListWindow::OfferedRows() const
@@ -124,10 +124,10 @@ TMicroregion::TMicroregion(QWidget* owner)
 {
     setObjectName(QStringLiteral("Microregion"));
     FillTerritory(*cdsAllNuts_, true, false);
-    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 200 },
-                   { QStringLiteral("OKRES"), QStringLiteral("Okres"), 130 } },
-        { { QStringLiteral("TEMP_NUTS_NAME"), QStringLiteral("Název"), 200 },
-            { QStringLiteral("TEMP_NUTS_OKRES"), QStringLiteral("Okres"), 130 } });
+    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 160 },
+                   { QStringLiteral("OKRES"), QStringLiteral("Okres"), 125 } },
+        { { QStringLiteral("TEMP_NUTS_NAME"), QStringLiteral("Název"), 160 },
+            { QStringLiteral("TEMP_NUTS_OKRES"), QStringLiteral("Okres"), 125 } });
 }
 
 } // namespace dotarix

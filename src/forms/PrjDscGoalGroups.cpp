@@ -46,8 +46,8 @@ TPrjDscGoalGroups::TPrjDscGoalGroups(QWidget* owner, bool viewOnly, const QVaria
     setObjectName(QStringLiteral("PrjDscGoalGroups"));
     FillMeasureItems(
         *cdsAllNuts_, QStringLiteral("CILOVE_SKUPINY"), QStringLiteral("ID_CILOVE_SKUPINY"), measure);
-    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 400 } },
-        { { QStringLiteral("TEMP_DESCRIPTION"), QStringLiteral("Název"), 400 } });
+    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 290 } },
+        { { QStringLiteral("TEMP_DESCRIPTION"), QStringLiteral("Název"), 290 } });
     if (viewOnly)
         SetViewOnly();
 }
@@ -58,8 +58,8 @@ TPrjDscActivities::TPrjDscActivities(QWidget* owner, bool viewOnly, const QVaria
 {
     setObjectName(QStringLiteral("PrjDscActivities"));
     FillMeasureItems(*cdsAllNuts_, QStringLiteral("CINNOSTI"), QStringLiteral("ID_CINNOSTI"), measure);
-    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 400 } },
-        { { QStringLiteral("TEMP_DESCRIPTION"), QStringLiteral("Název"), 400 } });
+    SetColumns({ { QStringLiteral("NAZEV_C"), QStringLiteral("Název"), 290 } },
+        { { QStringLiteral("TEMP_DESCRIPTION"), QStringLiteral("Název"), 290 } });
     if (viewOnly)
         SetViewOnly();
 }

@@ -7,15 +7,19 @@
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/FilterExpression.h"
 #include "forms/ScaleFormToScreen.h"
+#include "platform/BusyCursor.h"
 #include "platform/Prompts.h"
 #include "store/DatasetHelpers.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+
+#include <algorithm>
 
 namespace dotarix {
 
@@ -72,6 +76,8 @@ TwoListWindow::TwoListWindow(QWidget* owner, const QString& caption, const QStri
         list->SetScrollBars(TNaxCustomDBGrid::tssVertical);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->verticalHeader()->setDefaultSectionSize(17);
+        // Every row is as high as the others: thousands of rows need no measuring.
+        list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         list->verticalHeader()->hide();
         list->horizontalHeader()->setSectionsMovable(true);
         list->SetDataSource(source);
@@ -124,7 +130,7 @@ TwoListWindow::TwoListWindow(QWidget* owner, const QString& caption, const QStri
         connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignFilterEdits(); });
     }
     setMinimumSize(600, 400);
-    resize(760, 480);
+    resize(820, 500);
 }
 
 TwoListWindow::~TwoListWindow()
@@ -268,34 +274,63 @@ void TwoListWindow::bRemClick()
         MoveCurrentRecord(*chosen_, *available_);
 }
 
-void TwoListWindow::bAddAllClick()
+void TwoListWindow::MoveAll(Dataset& from, Dataset& to)
 {
-    if (viewOnly_ || !available_ || !chosen_)
+    if (viewOnly_ || building_)
         return;
     {
+        BusyCursor busy;
         building_ = true;
         struct Done {
             bool& flag;
             ~Done() { flag = false; }
         } done { building_ };
-        MoveAllRecordsDetached(*dsData_, *dsDataSel_);
+        from.DisableControls();
+        to.DisableControls();
+        struct Enable {
+            Dataset& a;
+            Dataset& b;
+            ~Enable()
+            {
+                a.EnableControls();
+                b.EnableControls();
+            }
+        } enable { from, to };
+        // The rows the list shows go over by position; then they leave the source at once
+        // rather than one by one.
+        const int count = std::min(from.FieldCount(), to.FieldCount());
+        const int rows = from.RecordCount();
+        QVariantList values;
+        for (int row = 0; row < rows; ++row) {
+            values.clear();
+            for (int i = 0; i < count; ++i)
+                values.append(from.RecordValue(row, i));
+            to.AppendRecord(values);
+            if ((row + 1) % 100 == 0)
+                QCoreApplication::processEvents();
+        }
+        if (!from.Filtered()) {
+            from.EmptyDataSet();
+        } else {
+            from.First();
+            while (!from.IsEmpty())
+                from.Delete();
+        }
+        to.First();
     }
     ListsChanged();
 }
 
+void TwoListWindow::bAddAllClick()
+{
+    if (available_ && chosen_)
+        MoveAll(*available_, *chosen_);
+}
+
 void TwoListWindow::bRemAllClick()
 {
-    if (viewOnly_ || !available_ || !chosen_)
-        return;
-    {
-        building_ = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done { building_ };
-        MoveAllRecordsDetached(*dsDataSel_, *dsData_);
-    }
-    ListsChanged();
+    if (available_ && chosen_)
+        MoveAll(*chosen_, *available_);
 }
 
 bool TwoListWindow::SaveChoice()

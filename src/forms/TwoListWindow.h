@@ -81,6 +81,7 @@ private:
     void AlignFilterEdits();
     void AlignFilterEdits(TNaxDBGrid* grid, const QVector<TNaxEdit*>& edits, const QVector<QLabel*>& titles);
     void ApplyFilter(TNaxDBGrid* grid, const QVector<TNaxEdit*>& edits);
+    void MoveAll(Dataset& from, Dataset& to);
     void ListsChanged();
     void UpdateButtons();
     void Arrange();

@@ -293,3 +293,34 @@ TEST_F(AddressChoice, ProjectPlaceOfTheJpd2FamilyLiesInPragueAndMayStayEmpty)
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the project place is not required";
     EXPECT_TRUE(prompts.Calls().isEmpty());
 }
+
+TEST_F(AddressChoice, PartnerStateIsPresetOnlyWhereTheAddressHasNone)
+{
+    const struct {
+        const char* state; // ADDRESS_STAT_ID before
+        const char* town; // the edit's text
+        bool onlyWhenNoState;
+        const char* after;
+    } cases[] = {
+        { "", "", false, "1" },
+        { "4", "", false, "1" }, // no municipality yet: the partner's state
+        { "4", "Kaplice", false, "4" },
+        { "4", "", true, "4" }, // the third and fourth address: only an empty state
+        { "", "Kaplice", true, "1" },
+    };
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        edit.setText(QLatin1String(c.town));
+        edit.setProperty("ExtendedProperties", QStringList { QStringLiteral("ADDRESS_STAT_ID=") + c.state });
+        PresetAddressState(&edit, QVariant(1), c.onlyWhenNoState);
+        EXPECT_EQ(ExtendedProperty(
+                      edit.property("ExtendedProperties").toStringList(), QStringLiteral("ADDRESS_STAT_ID")),
+            QLatin1String(c.after))
+            << c.state << "/" << c.town;
+        PresetAddressState(&edit, QVariant(), false);
+        EXPECT_EQ(ExtendedProperty(
+                      edit.property("ExtendedProperties").toStringList(), QStringLiteral("ADDRESS_STAT_ID")),
+            QLatin1String(c.after))
+            << "no partner state, no change";
+    }
+}

@@ -11,6 +11,8 @@
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxContracts.h"
+#include "controls/NaxDBGrid.h"
+#include "controls/NaxEdit.h"
 #include "controls/NaxHelp.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentCountries.h"
@@ -20,6 +22,7 @@
 #include "engines/dataset/Field.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
+#include "forms/TwoListWindow.h"
 #include "store/DocumentFile.h"
 #include "store/TNaxClientDatasetList.h"
 
@@ -749,4 +752,83 @@ TEST(EveryProgramme, FormsShowEveryControlWholeAndApart)
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(u'\n').toStdString();
     AppState::Reset();
+}
+
+TEST_F(MainWindowFlow, PlacesOfRealisationAndProjectPlaceGoOutWithTheFinalSave)
+{
+    CreateAndFill(QStringLiteral("Území"), QStringLiteral("Projekt v území"));
+    SelectPage("APPLICANT");
+    Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+    SelectPage("PROJECT");
+    QWidget* page = window->DockedForm()->findChild<QWidget*>(QStringLiteral("PROJECT"));
+
+    // Places: every unit whose name begins "Prachat" goes over with ">>".
+    bool windowSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* places = qobject_cast<TwoListWindow*>(QApplication::activeModalWidget());
+        if (!places)
+            return;
+        windowSeen = true;
+        EXPECT_EQ(places->windowTitle(), QStringLiteral("Místa realizace projektu"));
+        QTest::keyClicks(places->FilterEdits(false).first(), QStringLiteral("prachat"));
+        places->Button("bAddAll")->click();
+        places->Button("bOK")->click();
+    });
+    page->findChild<QPushButton*>(QStringLiteral("bMistRealSelect"))->click();
+    ASSERT_TRUE(windowSeen);
+    Dataset& chosen = DocumentTable(QStringLiteral("PROJECT_NUTS"));
+    ASSERT_GE(chosen.RecordCount(), 2) << "the district and the municipality";
+    QStringList levels;
+    for (chosen.First(); !chosen.Eof(); chosen.Next())
+        levels << chosen.FieldByName(QStringLiteral("TEMP_NUTS_LEVEL"))->AsString();
+    EXPECT_TRUE(levels.contains(QStringLiteral("Okres")) && levels.contains(QStringLiteral("Obec")));
+    EXPECT_EQ(page->findChild<TNaxDBGrid*>(QStringLiteral("NaxDBGrid1"))->model()->rowCount(),
+        chosen.RecordCount());
+
+    // The project place may stay incomplete: only the municipality is chosen.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TAdresaForm*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogSeen = true;
+        EXPECT_FALSE(dialog->Lookup("cbStat")->isEnabled());
+        QComboBox* towns = dialog->Lookup("cbObec");
+        const int town = towns->findText(QStringLiteral("Volary"));
+        ASSERT_GE(town, 0);
+        towns->setCurrentIndex(town);
+        emit towns->activated(town);
+        dialog->OkButton()->click();
+    });
+    page->findChild<QPushButton*>(QStringLiteral("bAdresa"))->click();
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(Edit("ePROJECT_ADDRESS")->text(), QStringLiteral("Volary"));
+    EXPECT_TRUE(prompts.Calls().size() <= 1) << prompts.LastCall().text.toStdString();
+
+    const int places = chosen.RecordCount();
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+    ASSERT_TRUE(window->LifeCycle().OpenDocument(path, false));
+    EXPECT_EQ(DocumentTable(QStringLiteral("PROJECT_NUTS")).RecordCount(), places);
+    EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT_ADDRESS.TOWN")).toString(), QStringLiteral("Volary"));
+    EXPECT_EQ(GetDocumentValue(QStringLiteral("PROJECT_ADDRESS.KRAJ")).toString(),
+        QStringLiteral("Jihočeský kraj"));
+    SelectPage("PROJECT");
+    EXPECT_EQ(Edit("ePROJECT_ADDRESS")->text(), QStringLiteral("Volary"));
+
+    QTemporaryDir target;
+    prompts.Clear();
+    prompts.AnswerText(target.path()).AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aExportTB"))->trigger();
+    const QStringList exported = QDir(target.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files);
+    ASSERT_EQ(exported.size(), 1) << prompts.LastCall().text.toStdString();
+    TEncryptDocumentDotarixSorel cipher;
+    const ExchangeKey key = ExchangeKeyForHeader(window->LifeCycle().Header().KeyName);
+    cipher.AddKey(key.Name, key.Passphrase);
+    const auto records
+        = ExportRecords(cipher.DecryptEnvelope(FileBytes(target.path() + u'/' + exported.front())));
+    EXPECT_EQ(records.value(QStringLiteral("PROJECT_NUTS")).size(), places);
+    ASSERT_EQ(records.value(QStringLiteral("PROJECT_ADDRESS")).size(), 1);
+    EXPECT_EQ(records.value(QStringLiteral("PROJECT_ADDRESS")).first().value(QStringLiteral("TOWN")),
+        QStringLiteral("Volary"));
 }

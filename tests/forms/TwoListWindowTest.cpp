@@ -179,6 +179,7 @@ TEST_F(TwoLists, FilterEditsNarrowByPrefixInAnyCaseAndQuoteTheirText)
     ASSERT_EQ(filters.size(), 3);
     EXPECT_FALSE(filters[0]->isHidden());
     Type(filters[0], QStringLiteral("pra"));
+    window->grab().save(QStringLiteral("/tmp/dotarix-places-window.png"));
     EXPECT_EQ(available->RecordCount(), 5) << "Praha, Praha-západ, Prachatice twice, PRAŽMO";
     Type(filters[1], QStringLiteral("PRACH"));
     EXPECT_EQ(Names(available, "NAZEV_C"), QStringList({ "Prachatice" })) << "the district narrows further";
