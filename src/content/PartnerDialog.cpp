@@ -2,6 +2,7 @@
 
 #include "programme/ProgrammeFamilies.h"
 
+#include "content/AddressDialog.h"
 #include "content/SubjectControls.h"
 #include "content/SubjectDialogs.h"
 #include "content/ValidatorsOnExit.h"
@@ -312,19 +313,10 @@ void TPARTNER::PAR_LEGALClick(QObject*) { }
 void TPARTNER::ChooseStateFor(const QString& addressEdit, bool onlyWhenNoState)
 {
     auto* edit = Component<QLineEdit>(addressEdit);
-    auto* state = Component<TNaxDBLookupComboBox>(QStringLiteral("tbdlcSTATE"));
-    auto* properties = dynamic_cast<INaxExtendedProperties*>(edit);
-    if (!edit || !properties)
+    if (!edit)
         return;
-    const QVariant key = state ? state->KeyValue() : QVariant();
-    if (key.isValid() && !key.isNull()) {
-        QStringList lines = properties->GetExtendedProperties();
-        const bool noState = ExtendedProperty(lines, QStringLiteral("ADDRESS_STAT_ID")).trimmed().isEmpty();
-        if (noState || (!onlyWhenNoState && edit->text().trimmed().isEmpty())) {
-            SetExtendedProperty(lines, QStringLiteral("ADDRESS_STAT_ID"), key.toString());
-            edit->setProperty("ExtendedProperties", lines);
-        }
-    }
+    auto* state = Component<TNaxDBLookupComboBox>(QStringLiteral("tbdlcSTATE"));
+    PresetAddressState(edit, state ? state->KeyValue() : QVariant(), onlyWhenNoState);
     ChooseAddress(*this, edit);
 }
 

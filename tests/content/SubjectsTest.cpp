@@ -3,6 +3,7 @@
 #include "programme/ProgrammeFamilies.h"
 
 #include "../support/LayoutCheck.h"
+#include "content/AddressDialog.h"
 #include "content/PartnerDialog.h"
 #include "content/SubjectDialogs.h"
 #include "content/SubjectRows.h"
@@ -656,6 +657,35 @@ TEST(SubjectRows, EqualPartnerActivityFromItsSecondRoundAnswers)
             "EQUAL? Pokud ano, tak ve kterém RP?\r\nNe"));
     EXPECT_TRUE(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ACTIVITY").isNull())
         << "the applicant's text comes from the form";
+}
+
+} // namespace dotarix::test
+
+namespace dotarix::test {
+
+TEST(PartnerDialog, PartnerAddressStartsInThePartnersState)
+{
+    Installation installation(QStringLiteral("I3A-Bavorsko_DF"));
+    auto dialog = OpenPartner(-1, OpenMode::New);
+    EXPECT_EQ(Lookup(dialog.get(), "tbdlcSTATE")->KeyValue().toLongLong(), DocumentCountries().Deu);
+    EXPECT_TRUE(Box(dialog.get(), "PAR_BAVARIAN")->Checked()) << "a neighbour partner from the start";
+    const QString german
+        = AppState::Instance()
+              .StaticDataList()
+              .Find(QStringLiteral("STATY"))
+              ->Lookup(QStringLiteral("ID_STATY"), DocumentCountries().Deu, QStringLiteral("NAZEV_C"))
+              .toString();
+    QString shown;
+    OnNextModal([&shown](QWidget* modal) {
+        auto* address = qobject_cast<TAdresaForm*>(modal);
+        ASSERT_NE(address, nullptr);
+        shown = address->Lookup("cbStat")->currentText();
+        address->reject();
+    });
+    dialog->bAddressClick(nullptr);
+    EXPECT_EQ(shown, german);
+    installation.prompts.AnswerButton(PromptButton::No);
+    dialog->close();
 }
 
 } // namespace dotarix::test
