@@ -7,6 +7,7 @@
 #include "content/PartnerDialog.h"
 #include "content/SubjectDialogs.h"
 #include "content/SubjectRows.h"
+#include "controls/NaxContracts.h"
 #include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxMaskEdit.h"
 #include "controls/NaxNumEdit.h"
@@ -686,6 +687,81 @@ TEST(PartnerDialog, PartnerAddressStartsInThePartnersState)
     EXPECT_EQ(shown, german);
     installation.prompts.AnswerButton(PromptButton::No);
     dialog->close();
+}
+
+} // namespace dotarix::test
+
+namespace dotarix::test {
+
+TEST(SubjectDialogs, ManagerListOffersOneKindAndOnlyManagersNotChosenYet)
+{
+    Installation installation(QStringLiteral("KRAJ_JC"));
+    const auto choose = [&](const QVariant& manager) {
+        std::unique_ptr<TMANAGER> dialog(
+            TDotarixForm::Create<TMANAGER>(nullptr, -1, OpenMode::New, QStringLiteral("MNG_UZEMI")));
+        dialog->show();
+        QCoreApplication::processEvents();
+        TNaxDBLookupComboBox* lookup = Lookup(dialog.get(), "tdblcMANAGER");
+        Dataset* list = lookup->ListSource()->DataSet();
+        QStringList names;
+        for (list->First(); !list->Eof(); list->Next()) {
+            EXPECT_EQ(
+                list->FieldByName(QStringLiteral("MANAGER_KOD"))->AsString(), QStringLiteral("MNG_UZEMI"));
+            names << list->FieldByName(QStringLiteral("MANAGER_NAME"))->AsString();
+        }
+        lookup->SetKeyValue(manager);
+        dialog->bOK->setEnabled(true);
+        dialog->bOK->click();
+        return names;
+    };
+    const QStringList first = choose(2);
+    EXPECT_EQ(first.size(), 3);
+    EXPECT_EQ(Installation::Value("MANAGERS", "ID_MANAGER", 1001, "ID_MANAGER_SOREL").toInt(), 2);
+    EXPECT_EQ(
+        Installation::Value("MANAGERS", "ID_MANAGER", 1001, "CODE").toString(), QStringLiteral("MNG_UZEMI"));
+    EXPECT_EQ(Installation::Value("MANAGERS", "ID_MANAGER", 1001, "TEMP_NAME").toString(),
+        QStringLiteral("Mgr. Petr Novotný"));
+    EXPECT_EQ(Installation::Value("MANAGERS", "ID_MANAGER", 1001, "TEMP_CODE_NAME").toString(),
+        QStringLiteral("Manažer území"));
+    const QStringList second = choose(1);
+    EXPECT_EQ(second.size(), 2);
+    EXPECT_FALSE(second.contains(QStringLiteral("Mgr. Petr Novotný")))
+        << "a chosen manager is not offered again";
+}
+
+TEST(MainFormSubjects, CopyingTheSeatFillsTheOfficeWithItsPartsToo)
+{
+    Installation installation(QStringLiteral("SROP"));
+    std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::Edit));
+    Type(form.get(), "APL_STREET", QStringLiteral("Náměstí 1"));
+    Type(form.get(), "APL_BUILDING_NAME", QStringLiteral("12"));
+    auto* seat = form->Component<QLineEdit>(QStringLiteral("eADDRESS_APL"));
+    QStringList parts = seat->property("ExtendedProperties").toStringList();
+    SetExtendedProperty(parts, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
+    SetExtendedProperty(parts, QStringLiteral("ADDRESS_OBEC_ID"), QStringLiteral("555"));
+    SetExtendedProperty(parts, QStringLiteral("ADDRESS_PSC"), QStringLiteral("37001"));
+    seat->setProperty("ExtendedProperties", parts);
+    seat->setText(QStringLiteral("Lhota"));
+    form->bCopyAddressOFFICEClick(nullptr);
+    EXPECT_EQ(form->Component<QLineEdit>(QStringLiteral("APL_OFFICE_ADR_STREET"))->text(),
+        QStringLiteral("Náměstí 1"));
+    EXPECT_EQ(form->Component<QLineEdit>(QStringLiteral("APL_OFFICE_ADR_BUILDING_NAME"))->text(),
+        QStringLiteral("12"));
+    auto* office = form->Component<QLineEdit>(QStringLiteral("eADDRESS_APL_OFFICE"));
+    EXPECT_EQ(office->text(), QStringLiteral("Lhota"));
+    const QStringList copied = office->property("ExtendedProperties").toStringList();
+    EXPECT_EQ(ExtendedProperty(copied, QStringLiteral("ADDRESS_OBEC_ID")), QStringLiteral("555"));
+    EXPECT_EQ(ExtendedProperty(copied, QStringLiteral("DATASET")), QStringLiteral("ADDRESS"));
+    EXPECT_EQ(ExtendedProperty(copied, QStringLiteral("STATIC_ID_VALUE")), QStringLiteral("2"))
+        << "its own row";
+    EXPECT_EQ(
+        form->Component<QLineEdit>(QStringLiteral("APL_OFFICE_ADR_PSC"))->text(), QStringLiteral("37001"));
+    EXPECT_TRUE(form->Modified());
+    ASSERT_TRUE(form->SaveData());
+    EXPECT_EQ(Installation::Value("ADDRESS", "ID_ADDRESS", 2, "TYPE").toString(), QStringLiteral("M"));
+    EXPECT_EQ(Installation::Value("ADDRESS", "ID_ADDRESS", 2, "ID_TOWN").toInt(), 555);
+    EXPECT_EQ(
+        Installation::Value("ADDRESS", "ID_ADDRESS", 2, "STREET").toString(), QStringLiteral("Náměstí 1"));
 }
 
 } // namespace dotarix::test
