@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -762,6 +763,27 @@ TEST(MainFormSubjects, CopyingTheSeatFillsTheOfficeWithItsPartsToo)
     EXPECT_EQ(Installation::Value("ADDRESS", "ID_ADDRESS", 2, "ID_TOWN").toInt(), 555);
     EXPECT_EQ(
         Installation::Value("ADDRESS", "ID_ADDRESS", 2, "STREET").toString(), QStringLiteral("Náměstí 1"));
+}
+
+} // namespace dotarix::test
+
+namespace dotarix::test {
+
+TEST(MainFormSubjects, EqualApplicantActivityFromTheSecondRoundQuestions)
+{
+    Installation installation(QStringLiteral("EQUAL"));
+    std::unique_ptr<TMainForm> form(TDotarixForm::Create<TMainForm>(nullptr, -1, OpenMode::Edit));
+    auto* applied = form->Component<QPlainTextEdit>(QStringLiteral("TEMP_FORM_II_ROUND"));
+    auto* financed = form->Component<QPlainTextEdit>(QStringLiteral("TEMP_FINANCE_II_ROUND"));
+    ASSERT_TRUE(applied && financed);
+    applied->setPlainText(QStringLiteral("Ano, RP Praha"));
+    financed->setPlainText(QStringLiteral("Ne"));
+    ASSERT_TRUE(form->SaveData());
+    EXPECT_EQ(Installation::Value("SUBJECT", "ID_SUBJECT", 1, "ACTIVITY").toString(),
+        form->Component<QLabel>(QStringLiteral("lTEMP_FORM_II_ROUND"))->text()
+            + QStringLiteral("\r\nAno, RP Praha\r\n")
+            + form->Component<QLabel>(QStringLiteral("lTEMP_FINANCE_II_ROUND"))->text()
+            + QStringLiteral("\r\nNe"));
 }
 
 } // namespace dotarix::test
