@@ -48,6 +48,7 @@ void TMainForm::LoadData()
         // Defaults filled in here are no change of the user's.
         const bool modified = Modified();
         LoadTransPref();
+        LoadSubjects();
         ApplyDerivedStates();
         AfterLoadProgrammeStructure();
         SetModified(modified);
@@ -96,6 +97,7 @@ bool TMainForm::SaveData()
         return false;
     SettleApplicantRows();
     SaveTransPref();
+    SaveSubjects();
     return true;
 }
 

@@ -147,6 +147,34 @@ public slots:
     void UnitsChanged(QObject* sender);
     void YearsChanged(QObject* sender);
 
+    // The applicant's people, tax administrator and further addresses, the managers and the
+    // partners: lists with their detail dialogs.
+    void APL_STATUTORY_NEWClick(QObject* sender);
+    void APL_STATUTORY_EDITClick(QObject* sender);
+    void APL_STATUTORY_VIEWClick(QObject* sender);
+    void APL_STATUTORY_DELETEClick(QObject* sender);
+    void bContactPersonNewClick(QObject* sender);
+    void bContactPersonEditClick(QObject* sender);
+    void bContactPersonViewClick(QObject* sender);
+    void bContactPersonDeleteClick(QObject* sender);
+    void tdblMainContactPersonCloseUp(QObject* sender);
+    void tdblMainContactPersonExit(QObject* sender);
+    void bAdministratorClick(QObject* sender);
+    void bMAN_AREA_NEWClick(QObject* sender);
+    void bMAN_AREA_EDITClick(QObject* sender);
+    void bMAN_AREA_VIEWClick(QObject* sender);
+    void bMAN_AREA_DELETEClick(QObject* sender);
+    void bMAN_SPEC_NEWClick(QObject* sender);
+    void bMAN_SPEC_EDITClick(QObject* sender);
+    void bMAN_SPEC_VIEWClick(QObject* sender);
+    void bMAN_SPEC_DELETEClick(QObject* sender);
+    void bCopyAddressOFFICEClick(QObject* sender);
+    void bCopyAddressDELIVClick(QObject* sender);
+    void PARTNER_NEWClick(QObject* sender);
+    void PARTNER_EDITClick(QObject* sender);
+    void PARTNER_VIEWClick(QObject* sender);
+    void PARTNER_DELETEClick(QObject* sender);
+
 public:
     // The budget as the other pages and the checks read it. Sums are of TOTAL_COSTS with null
     // as 0: of the top-level rows of the current group (GroupTotal; the OPRLZ/JPD3 family
@@ -196,12 +224,12 @@ protected:
     // Steps of the page refresh that other parts of the application fill in.
     virtual void RefreshMeasureDependents();
     virtual void RefreshIndicators() { }
-    virtual void RefreshApplicant() { }
+    virtual void RefreshApplicant();
     virtual void RefreshEconomicData();
     virtual void RefreshKeyActivities() { }
     virtual void RefreshBudget();
     virtual void TakeFinancing2Bases();
-    virtual void RefreshManagers() { }
+    virtual void RefreshManagers();
     virtual void RefreshAppendixes() { }
     virtual void RefreshMicroregions();
     virtual void RefreshPublicProcurement() { }
@@ -218,6 +246,19 @@ private:
     void RefreshFinancialFunds();
     void RefreshOtherApplications();
     void CommitToDocument();
+    // The applicant's people and its main contact, filled from the document.
+    void RefreshApplicantPeople();
+    void LoadSubjects();
+    // The account number, the applicant's settling and the partners' texts on every save.
+    void SaveSubjects();
+    void OpenStatutory(OpenMode mode);
+    void OpenContactPerson(OpenMode mode);
+    void OpenManager(const QString& kind, OpenMode mode);
+    void DeleteManager(const QString& kind);
+    void OpenPartner(OpenMode mode);
+    void CopySeatAddress(const QString& prefix, const QString& addressEdit);
+    void StoreMainContact();
+    void ShowPartnerList();
     void OpenMeasureItems(bool goalGroups);
     void OpenMicroregion(OpenMode mode);
 

@@ -120,6 +120,7 @@ void TMainForm::RefreshPage(const QString& page)
         { QStringLiteral("PARTNERS"), [](TMainForm& f) { f.RefreshPartners(); } },
         { QStringLiteral("APPENDIXES"), [](TMainForm& f) { f.RefreshAppendixes(); } },
         { QStringLiteral("APPLICANT"), [](TMainForm& f) { f.RefreshApplicant(); } },
+        { QStringLiteral("APPLICANT_PERSONS"), [](TMainForm& f) { f.RefreshApplicant(); } },
         { QStringLiteral("APPLICANT_2"),
             [](TMainForm& f) { f.eCURRENCYExit(f.FindComponent(QStringLiteral("eCURRENCY"))); } },
         { QStringLiteral("INDICATORS"),
@@ -280,6 +281,7 @@ void TMainForm::RefreshPartners()
 {
     RefreshGridPage(QStringLiteral("SUBJECT"), QStringLiteral("ID_SUBJECT"),
         QStringLiteral("ID_APPLICATION_TYPE = 2"), QStringLiteral("PARTNER"));
+    ShowPartnerList();
     if (auto* count = Component<QLabel>(QStringLiteral("lSubjCount"))) {
         Dataset* subjects = Table(QStringLiteral("SUBJECT"));
         count->setText(QString::number(subjects ? subjects->RecordCount() : 0));

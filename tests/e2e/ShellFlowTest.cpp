@@ -631,13 +631,14 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     SelectPage("APPLICANT");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
     Type("APL_STREET", QStringLiteral("Návesní 1"));
-    // The main contact person lives at an address of their own, beside the applicant's seat.
-    AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), 2, 0);
+    // The main contact person lives at an address of their own, beside the applicant's seat
+    // (not the office row 2, which the form's office address controls write).
+    AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), 1002, 0);
     SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
     SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("K"));
     SetDocumentValue(QStringLiteral("ADDRESS.STREET"), QStringLiteral("Kontaktní 5"));
     AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
-    SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 2);
+    SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1002);
     SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
     SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
     window->Action(QStringLiteral("aSave"))->trigger();

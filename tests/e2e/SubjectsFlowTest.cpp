@@ -1,0 +1,253 @@
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
+
+#include "app/MainWindow.h"
+#include "content/MainForm.h"
+#include "content/PartnerDialog.h"
+#include "content/SubjectDialogs.h"
+#include "controls/ControlSettings.h"
+#include "controls/NaxDBGrid.h"
+#include "controls/NaxDBLookupComboBox.h"
+#include "controls/NaxNumEdit.h"
+#include "document/DocumentAccess.h"
+#include "document/DocumentLifeCycle.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "exchange/EncryptDocumentDotarixSorel.h"
+#include "exchange/EncryptDocumentKeys.h"
+#include "store/DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace dotarix;
+using namespace dotarix::test;
+
+namespace {
+
+// Runs `step` on the next modal dialog as soon as it is shown; `seen` tells it ran.
+void OnNextModal(bool& seen, std::function<void(QWidget*)> step)
+{
+    seen = false;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, step, &seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            seen = true;
+            step(modal);
+        }
+    });
+    timer->start(5);
+}
+
+void TypeInto(QWidget* form, const char* name, const QString& text)
+{
+    auto* edit = form->findChild<QLineEdit*>(QLatin1String(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+QVariant RowValue(const char* table, const char* keyField, double key, const char* field)
+{
+    Dataset& t = DocumentTable(QLatin1String(table));
+    t.SetFiltered(false);
+    return t.Lookup(QLatin1String(keyField), qint64(key), QLatin1String(field));
+}
+
+class SubjectsFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
+        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
+        AppState::Reset();
+        AppState::Instance().VersionText = QStringLiteral("9.9.9");
+        window = std::make_unique<TMainWindow>(InstallationFolder());
+        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
+                    return i;
+            return std::nullopt;
+        };
+        window->RegisterRunner = [] {};
+        window->resize(1000, 720);
+        window->show();
+        // Focus moves as a person moves it, so the checks on leaving an edit run.
+        QApplication::setActiveWindow(window.get());
+        window->StartUp();
+    }
+    void TearDown() override
+    {
+        window->SetCommandEnabled(DocumentCommand::Save, false);
+        window.reset();
+        AppState::Reset();
+        ControlSettings::Instance().Reset();
+    }
+    QWidget* Form() const { return window->DockedForm(); }
+    void SelectPage(const char* name) const
+    {
+        auto* pages = Form()->findChild<QTabWidget*>(QStringLiteral("pcGroups"));
+        pages->setCurrentWidget(Form()->findChild<QWidget*>(QLatin1String(name)));
+    }
+    QPushButton* Button(const char* name) const
+    {
+        return Form()->findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    TemporaryHome home;
+    ScriptedPrompts prompts;
+    ScopedPrompts scoped { prompts };
+    std::unique_ptr<TMainWindow> window;
+};
+
+} // namespace
+
+TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
+{
+    prompts.AnswerText(QStringLiteral("Partneři"));
+    window->Action(QStringLiteral("aNew"))->trigger();
+    ASSERT_TRUE(window->DocumentShown());
+    SelectPage("PROJECT");
+    TypeInto(Form(), "PRJ_PROJECT_NAME", QStringLiteral("Společně v regionu"));
+    SelectPage("APPLICANT");
+    TypeInto(Form(), "APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+
+    // A contact person and the main contact.
+    SelectPage("APPLICANT_PERSONS");
+    bool seen = false;
+    OnNextModal(seen, [](QWidget* modal) {
+        TypeInto(modal, "teNAME", QStringLiteral("Jana"));
+        TypeInto(modal, "teSURNAME", QStringLiteral("Dvořáková"));
+        TypeInto(modal, "teEMAIL", QStringLiteral("jana@lhota.cz"));
+        qobject_cast<TDotarixDetail*>(modal)->bOK->click();
+    });
+    Button("bContactPersonNew")->click();
+    ASSERT_TRUE(seen);
+    auto* contacts = Form()->findChild<TNaxCustomDBGrid*>(QStringLiteral("tdbgContactPerson"));
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->model()->rowCount(), 1);
+    EXPECT_TRUE(Button("bContactPersonEdit")->isEnabled());
+    auto* main = Form()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("tdblMainContactPerson"));
+    ASSERT_NE(main, nullptr);
+    main->SetKeyValue(1);
+    emit main->ClosedUp();
+    EXPECT_EQ(RowValue("PERSONS", "ID_PERSON", 1, "MAIN").toString(), QStringLiteral("A"));
+
+    // A statutory representative and the tax administrator.
+    OnNextModal(seen, [](QWidget* modal) {
+        TypeInto(modal, "teNAME", QStringLiteral("Petr"));
+        TypeInto(modal, "teSURNAME", QStringLiteral("Novák"));
+        TypeInto(modal, "teFUNCTION", QStringLiteral("starosta"));
+        qobject_cast<TDotarixDetail*>(modal)->bOK->click();
+    });
+    Button("APL_STATUTORY_NEW")->click();
+    ASSERT_TRUE(seen);
+    OnNextModal(seen, [](QWidget* modal) {
+        TypeInto(modal, "teNAME", QStringLiteral("Finanční úřad v Lhotě"));
+        qobject_cast<TDotarixDetail*>(modal)->bOK->click();
+    });
+    Button("bAdministrator")->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(Form()->findChild<QLineEdit*>(QStringLiteral("teTAX_ADMINISTRATOR"))->text(),
+        QStringLiteral("Finanční úřad v Lhotě"));
+    Form()->grab().save(QStringLiteral("/tmp/dotarix-applicant-persons.png"));
+
+    // A partner with its share of the costs.
+    SelectPage("PARTNERS");
+    double shareKey = -1;
+    OnNextModal(seen, [&shareKey](QWidget* modal) {
+        auto* partner = qobject_cast<TPARTNER*>(modal);
+        ASSERT_NE(partner, nullptr);
+        TypeInto(modal, "PAR_SUBJECT_NAME", QStringLiteral("Spolek Lhoťan"));
+        TypeInto(modal, "PAR_CONTACT_NAME", QStringLiteral("Karel"));
+        TypeInto(modal, "PAR_CONTACT_SURNAME", QStringLiteral("Veselý"));
+        Dataset* forms = AppState::Instance().StaticDataList().Find(QStringLiteral("HOSP_PRAV_FORMY"));
+        forms->SetFiltered(false);
+        forms->First();
+        partner->Component<TNaxDBLookupComboBox>(QStringLiteral("PAR_LEGAL"))
+            ->SetKeyValue(forms->FieldByName(QStringLiteral("ID_HOSP_PRAV_FORMY"))->Value());
+        ASSERT_FALSE(partner->CostShareKeys().isEmpty());
+        shareKey = partner->CostShareKeys().first();
+        auto* amount = partner->Component<TNaxNumEdit>(
+            QStringLiteral("tnePC_TOTAL_COSTS_%1").arg(partner->CostShareKeys().first()));
+        amount->SetValue(12000);
+        partner->DataChanged(amount);
+        partner->bOK->click();
+    });
+    Button("PARTNER_NEW")->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(
+        RowValue("SUBJECT", "ID_SUBJECT", 1001, "SUBJECT_NAME").toString(), QStringLiteral("Spolek Lhoťan"));
+    Form()->grab().save(QStringLiteral("/tmp/dotarix-partners.png"));
+
+    // The domestic account.
+    SelectPage("APPLICANT_2");
+    QApplication::setActiveWindow(window.get()); // back from the dialogs
+    TypeInto(Form(), "eCURRENCY", QStringLiteral("czk"));
+    TypeInto(Form(), "eABO1", QStringLiteral("19"));
+    TypeInto(Form(), "eABO2", QStringLiteral("2000145399"));
+    Form()->findChild<QLineEdit*>(QStringLiteral("eIBAN"))->setFocus();
+
+    window->Action(QStringLiteral("aSave"))->trigger();
+    const QString path = window->LifeCycle().CurrentPath();
+    ASSERT_TRUE(window->LifeCycle().OpenDocument(path, false));
+    ASSERT_TRUE(window->DocumentShown());
+
+    EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1, "SURNAME").toString(), QStringLiteral("Dvořáková"))
+        << "the main contact speaks for the applicant";
+    EXPECT_EQ(
+        RowValue("SUBJECT", "ID_SUBJECT", 1, "ACCOUNT_NO").toString(), QStringLiteral("000019-2000145399"));
+    EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1, "ACCOUNT_ID_STATE").toInt(), 0);
+    EXPECT_EQ(RowValue("SUBJECT", "ID_SUBJECT", 1001, "SURNAME").toString(), QStringLiteral("Veselý"));
+    EXPECT_EQ(RowValue("ADDRESS", "ID_ADDRESS", 1001, "TYPE").toString(), QStringLiteral("S"));
+    EXPECT_EQ(RowValue("PERSONS", "ID_ADDRESS", 1001, "FUNCTION").toString(), QStringLiteral("starosta"));
+    EXPECT_EQ(
+        RowValue("ADDRESS", "ID_ADDRESS", 4, "NAME").toString(), QStringLiteral("Finanční úřad v Lhotě"));
+    EXPECT_EQ(RowValue("PARTNER_COSTS", "ID_PARTNER_COSTS", shareKey, "ID_PARTNER").toInt(), 1001);
+    EXPECT_DOUBLE_EQ(
+        RowValue("PARTNER_COSTS", "ID_PARTNER_COSTS", shareKey, "TOTAL_COSTS").toDouble(), 12000);
+
+    SelectPage("APPLICANT_PERSONS");
+    EXPECT_EQ(
+        Form()->findChild<TNaxCustomDBGrid*>(QStringLiteral("tdbgAPL_STATUTORY"))->model()->rowCount(), 1);
+    EXPECT_EQ(
+        Form()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("tdblMainContactPerson"))->KeyValue().toInt(),
+        1);
+    SelectPage("APPLICANT_2");
+    EXPECT_EQ(Form()->findChild<QLineEdit*>(QStringLiteral("eABO1"))->text(), QStringLiteral("000019"));
+
+    // The final save exports the people and the partner.
+    QTemporaryDir target;
+    prompts.Clear();
+    prompts.AnswerText(target.path()).AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aExportTB"))->trigger();
+    const QStringList exported = QDir(target.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files);
+    ASSERT_EQ(exported.size(), 1) << (prompts.Calls().isEmpty() ? std::string()
+                                                                : prompts.LastCall().text.toStdString());
+    TEncryptDocumentDotarixSorel cipher;
+    const ExchangeKey key = ExchangeKeyForHeader(window->LifeCycle().Header().KeyName);
+    cipher.AddKey(key.Name, key.Passphrase);
+    QFile file(target.path() + u'/' + exported.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = cipher.DecryptEnvelope(file.readAll());
+    for (const char* text :
+        { "Spolek Lhoťan", "Veselý", "Dvořáková", "starosta", "Finanční úřad v Lhotě", "000019-2000145399" })
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(text))) << text;
+}
