@@ -1,5 +1,6 @@
 #include "ContentTestSupport.h"
 #include "MainFormTestSupport.h"
+#include "support/LayoutCheck.h"
 
 #include "content/ListDialogs.h"
 #include "controls/NaxCheckBox.h"
@@ -96,6 +97,11 @@ TEST(ListSections, EveryDialogIsRegisteredAndBuildsFromEachFamilysDefinitions)
             std::unique_ptr<TDotarixForm> form(CreateFormByName(name, doc.form.get(), -1, OpenMode::New));
             ASSERT_NE(form, nullptr) << name.toStdString();
             EXPECT_FALSE(form->windowTitle().isEmpty()) << name.toStdString();
+            form->show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(LayoutProblems(form.get()).isEmpty())
+                << name.toStdString() << ": " << LayoutProblems(form.get()).join(u'\n').toStdString();
+            form->SetModified(false);
         }
     }
 }
