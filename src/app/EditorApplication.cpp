@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Version.h"
 #include "content/SubjectDialogs.h"
+#include "content/ListDialogs.h"
 #include "controls/QtPrompts.h"
 #include "document/AppState.h"
 #include "forms/RequiredFieldsColor.h"
@@ -26,6 +27,7 @@ void PrepareProcessState()
     state.CurrentPaymentId = -1;
     LoadRequiredFieldsColor();
     RegisterSubjectDialogs();
+    RegisterContentDialogs();
 }
 
 bool UseCzech(QCoreApplication& app)

@@ -192,6 +192,64 @@ public:
     qint64 CurrentCostGroup() const { return costGroup_; }
     qint64 SelectedCostItem() const { return selectedCost_; }
 
+    // Attachments of the project application.
+    void APPENDIXESShow(QObject* sender);
+    void dsoAPPENDIXDataChange(QObject* sender);
+    void APPENDIX_NEWClick(QObject* sender);
+    void APPENDIX_EDITClick(QObject* sender);
+    void APPENDIX_VIEWClick(QObject* sender);
+    void APPENDIX_DELETEClick(QObject* sender);
+
+    // The lists of the project: New, Edit, View and Delete beside each grid.
+    void bCOMPETITION_NEWClick(QObject* sender);
+    void bCOMPETITION_EDITClick(QObject* sender);
+    void bCOMPETITION_VIEWClick(QObject* sender);
+    void bCOMPETITION_DELETEClick(QObject* sender);
+    void bACTION_NewClick(QObject* sender);
+    void bACTION_EditClick(QObject* sender);
+    void bACTION_ViewClick(QObject* sender);
+    void bACTION_DeleteClick(QObject* sender);
+    void bZadostiNewClick(QObject* sender);
+    void bZadostiEditClick(QObject* sender);
+    void bZadostiViewClick(QObject* sender);
+    void bZadostiDeleteClick(QObject* sender);
+    void bDALSI_PROJEKTY_NEWClick(QObject* sender);
+    void bDALSI_PROJEKTY_EDITClick(QObject* sender);
+    void bDALSI_PROJEKTY_VIEWClick(QObject* sender);
+    void bDALSI_PROJEKTY_DELETEClick(QObject* sender);
+    void bLEG_PODKLADYNewClick(QObject* sender);
+    void bLEG_PODKLADYDeleteClick(QObject* sender);
+    void bZAPOJENI_NEWClick(QObject* sender);
+    void bZAPOJENI_EDITClick(QObject* sender);
+    void bZAPOJENI_VIEWClick(QObject* sender);
+    void bZAPOJENI_DELETEClick(QObject* sender);
+    void bACTIVITY_AIM_ADDClick(QObject* sender);
+    void bACTIVITY_AIM_DELETEClick(QObject* sender);
+    // The text zoom of the memo that sends it.
+    void ShowMemoDetail(QObject* sender);
+
+    // Values derived from others on the description pages.
+    void tneSTA_INTERVENTION_Change(QObject* sender);
+    void OTA_OTHER_PROJECTSChange(QObject* sender);
+    void OTA_OTHER_PROJECTS_OLDChange(QObject* sender);
+    void OTA_APPL_DESCChange(QObject* sender);
+    void DSC_MEASURESClick(QObject* sender);
+    void meDSC_MEASURESChange(QObject* sender);
+    void IND_SUPPORTED_MANChange(QObject* sender);
+    void IND_SUPPORTED_MAN_CLIENTS_FChange(QObject* sender);
+    void teNAME_RP_CZExit(QObject* sender);
+    void teNAME_RP_LATExit(QObject* sender);
+    void tchbTARGET_GROUP_JPD2CheckChange(QObject* sender);
+    void DSC_JPD2CheckChange(QObject* sender);
+    void tmePRJ_DESC_SELF_ADVANCEMENT_DESCChange(QObject* sender);
+
+public:
+    // The required attachments of the chosen measure and sub-measure: rows created once per
+    // definition, then only marked valid or not. Part of the measure's dependents.
+    void RefreshRequiredAttachments();
+    // The key of the measure (or sub-measure) chosen on the programme page; null when none.
+    QVariant ChosenMeasureKey(bool subMeasure) const;
+
     void LoadData() override;
     // The bound controls, then what the form settles in the document on every save.
     bool SaveData() override;
@@ -232,6 +290,11 @@ protected:
     virtual void RefreshManagers();
     virtual void RefreshAppendixes() { }
     virtual void RefreshMicroregions();
+    virtual void RefreshBudget() { }
+    virtual void TakeFinancing2Bases() { }
+    virtual void RefreshManagers() { }
+    virtual void RefreshAppendixes();
+    virtual void RefreshMicroregions() { }
     virtual void RefreshPublicProcurement() { }
 
 private:
@@ -246,32 +309,11 @@ private:
     void RefreshFinancialFunds();
     void RefreshOtherApplications();
     void CommitToDocument();
-    // The applicant's people and its main contact, filled from the document.
-    void RefreshApplicantPeople();
-    void LoadSubjects();
-    // The account number, the applicant's settling and the partners' texts on every save.
-    void SaveSubjects();
-    void OpenStatutory(OpenMode mode);
-    void OpenContactPerson(OpenMode mode);
-    void OpenManager(const QString& kind, OpenMode mode);
-    void DeleteManager(const QString& kind);
-    void OpenPartner(OpenMode mode);
-    void CopySeatAddress(const QString& prefix, const QString& addressEdit);
-    void StoreMainContact();
-    void ShowPartnerList();
-    void OpenMeasureItems(bool goalGroups);
-    void OpenMicroregion(OpenMode mode);
-
-    // Budget page steps.
-    void RefreshCostGroups();
-    void RefreshCostHeaders();
-    void BuildCostRows(const CostTree& tree, std::optional<qint64> parent, int depth, const QString& prefix);
-    void ApplyCostSummaryRules();
-    void RefreshCostPercentages();
-    void UpdateCostButtons();
-    void AfterCostDialog(qint64 focusKey);
-    bool CostYearsShown() const;
-    int CostGroupIndex() const;
+    virtual void RefreshBudget();
+    virtual void TakeFinancing2Bases();
+    virtual void RefreshManagers();
+    virtual void RefreshAppendixes();
+    virtual void RefreshMicroregions();
 
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);
@@ -316,6 +358,7 @@ private:
     bool costSummaryRunning_ = false;
     int costColumns_ = 0;
     int costRowsBottom_ = 0;
+    bool appendixSourceConnected_ = false;
 };
 
 } // namespace dotarix

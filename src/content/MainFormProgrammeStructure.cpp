@@ -259,8 +259,8 @@ void TMainForm::RefreshMeasureDependents()
     FilterAidAreas();
     FilterSupportSubjects();
     SetModified(modifiedBefore);
-    // The attachments, indicators and periods of the measure follow here, in this order:
-    // RefreshRequiredAttachments(), RefreshIndicatorValidity(), RefreshPeriodCosts(true).
+    // The attachments, indicators and periods of the measure follow it.
+    RefreshRequiredAttachments();
     RefreshActivityValidity();
     ApplyFundingRatios();
     RefreshActivityAimValidity();

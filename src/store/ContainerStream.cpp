@@ -103,7 +103,14 @@ void WritePackedEntry(ObjectStreamWriter& writer, const QString& name, const QBy
 {
     writer.WriteString(name);
     writer.WriteInteger(content.size());
-    writer.WriteBinary(ZlibCompress(content, level));
+    // Straight into the device where it can seek back for the length: the packed bytes of
+    // a large attachment are then never held beside the unpacked ones.
+    const bool streamed = writer.WriteBinaryOfUnknownLength([&] {
+        ZlibCompressTo(
+            content, level, [&writer](const char* bytes, qint64 count) { writer.WriteBytes(bytes, count); });
+    });
+    if (!streamed)
+        writer.WriteBinary(ZlibCompress(content, level));
 }
 
 } // namespace dotarix

@@ -244,6 +244,29 @@ void ObjectStreamWriter::WriteBinaryHeader(qint64 length)
     WriteLength(length);
 }
 
+bool ObjectStreamWriter::WriteBinaryOfUnknownLength(const std::function<void()>& produce)
+{
+    if (device_->isSequential())
+        return false;
+    WriteValueTag(ValueTag::Binary);
+    Flush();
+    const qint64 lengthAt = device_->pos();
+    WriteLength(0);
+    const qint64 payloadFrom = written_;
+    produce();
+    Flush();
+    const qint64 length = written_ - payloadFrom;
+    if (length > 0xFFFFFFFFLL)
+        throw ObjectStreamError::InvalidPropertyValue();
+    const qint64 end = device_->pos();
+    uchar raw[4];
+    qToLittleEndian(static_cast<quint32>(length), raw);
+    if (!device_->seek(lengthAt) || device_->write(reinterpret_cast<const char*>(raw), 4) != 4
+        || !device_->seek(end))
+        throw Error(QStringLiteral("Stream write error"));
+    return true;
+}
+
 void ObjectStreamWriter::WriteBinary(const QByteArray& bytes)
 {
     WriteBinaryHeader(bytes.size());

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace dotarix {
@@ -45,6 +47,10 @@ public:
     void WriteBinary(const QByteArray& bytes);
     // Tag 10 and a length, for writers that then stream the payload with WriteBytes.
     void WriteBinaryHeader(qint64 length);
+    // Tag 10 and a payload of a length not known in advance: produce writes it with
+    // WriteBytes, then the length is written in front of it. Needs a device that can seek
+    // back; false (nothing written) on a sequential one.
+    bool WriteBinaryOfUnknownLength(const std::function<void()>& produce);
     void WriteValue(const PropertyValue& value);
     void WriteProperty(const QString& name, const PropertyValue& value);
 

@@ -26,34 +26,44 @@ QString ZlibMessage(const z_stream& stream, int code)
 
 QByteArray ZlibCompress(QByteArrayView data, int level)
 {
+    QByteArray result;
+    ZlibCompressTo(data, level, [&result](const char* bytes, qint64 count) { result.append(bytes, count); });
+    return result;
+}
+
+void ZlibCompressTo(
+    QByteArrayView data, int level, const std::function<void(const char* bytes, qint64 count)>& sink)
+{
     z_stream stream {};
     int code = deflateInit(&stream, level);
     if (code != Z_OK)
         throw Error(ZlibMessage(stream, code));
-    QByteArray result;
     char chunk[kChunk];
     qint64 offset = 0;
     int flush = Z_NO_FLUSH;
-    do {
-        if (stream.avail_in == 0 && flush != Z_FINISH) {
-            const qint64 slice = std::min(kMaxSlice, data.size() - offset);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
-            stream.avail_in = static_cast<uInt>(slice);
-            offset += slice;
-            if (offset == data.size())
-                flush = Z_FINISH;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = kChunk;
-        code = deflate(&stream, flush);
-        if (code == Z_STREAM_ERROR) {
-            deflateEnd(&stream);
-            throw Error(ZlibMessage(stream, code));
-        }
-        result.append(chunk, kChunk - stream.avail_out);
-    } while (code != Z_STREAM_END);
+    try {
+        do {
+            if (stream.avail_in == 0 && flush != Z_FINISH) {
+                const qint64 slice = std::min(kMaxSlice, data.size() - offset);
+                stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
+                stream.avail_in = static_cast<uInt>(slice);
+                offset += slice;
+                if (offset == data.size())
+                    flush = Z_FINISH;
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream.avail_out = kChunk;
+            code = deflate(&stream, flush);
+            if (code == Z_STREAM_ERROR)
+                throw Error(ZlibMessage(stream, code));
+            if (kChunk - stream.avail_out > 0)
+                sink(chunk, kChunk - stream.avail_out);
+        } while (code != Z_STREAM_END);
+    } catch (...) {
+        deflateEnd(&stream);
+        throw;
+    }
     deflateEnd(&stream);
-    return result;
 }
 
 QByteArray ZlibDecompress(QByteArrayView compressed, qint64 declaredSize)

@@ -247,6 +247,27 @@ TEST(Forms, SharedPartsAreComposedIntoEachDefinition)
     }
 }
 
+TEST(Forms, WholeDialogTakenFromTheSharedParts)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    WriteFile(root, QStringLiteral("common/APPENDIX.form"),
+        "object APPENDIX: TAPPENDIX\n  Caption = 'Příloha'\n  object APPENDIX_NAME: TNaxEdit\n  end\nend\n");
+    const QString family = WriteFile(root, QStringLiteral("family/APPENDIX.form"),
+        "inline APPENDIX: TAPPENDIX\n  object lOWN: TLabel\n  end\nend\n");
+    TNaxMemoryStreamList list;
+    CompileForms({ family }, list, { root.filePath(QStringLiteral("common")) });
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Names(0), QStringLiteral("APPENDIX"));
+    const ObjectNode dialog = ObjectStreamReader::ReadObject(list.Content(0));
+    EXPECT_FALSE(dialog.IsInline());
+    EXPECT_EQ(dialog.ClassName, QStringLiteral("TAPPENDIX"));
+    EXPECT_EQ(dialog.Find(QStringLiteral("Caption"))->ToString(), QStringLiteral("Příloha"));
+    ASSERT_EQ(dialog.Children.size(), 2u);
+    EXPECT_EQ(dialog.Children[0].Name, QStringLiteral("APPENDIX_NAME"));
+    EXPECT_EQ(dialog.Children[1].Name, QStringLiteral("lOWN"));
+}
+
 TEST(Help, TopicsAreChecked)
 {
     struct Case {
