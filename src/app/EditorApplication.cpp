@@ -3,6 +3,7 @@
 #include "app/GeneralError.h"
 #include "app/MainWindow.h"
 #include "app/Version.h"
+#include "content/ScheduleDialogs.h"
 #include "controls/QtPrompts.h"
 #include "document/AppState.h"
 #include "forms/RequiredFieldsColor.h"
@@ -52,6 +53,7 @@ int RunEditor(int& argc, char** argv, const QString& installationFolder)
         [] { QApplication::restoreOverrideCursor(); });
 
     PrepareProcessState();
+    RegisterScheduleForms();
 
     TMainWindow window(
         installationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder);

@@ -58,6 +58,9 @@ void TMainForm::LoadData()
         const bool modified = Modified();
         LoadTransPref();
         ApplyDerivedStates();
+        RefreshPeriodCosts(false);
+        RefreshIndicatorValidity();
+        RefreshKeyActivities();
         SetModified(modified);
     } catch (...) {
         loading_ = false;
@@ -103,6 +106,7 @@ bool TMainForm::SaveData()
         return false;
     SettleApplicantRows();
     SaveTransPref();
+    SaveScheduleAndIndicators();
     return true;
 }
 

@@ -96,6 +96,37 @@ public slots:
     void APL_SUBJECT_NAMEExit(QObject* sender);
     void PRJ_PROJECT_NAMEExit(QObject* sender);
 
+    // Schedule: the project's duration from its dates, periods, permits, key activities and
+    // their timetable.
+    void PRJ_PROJECT_STARTChange(QObject* sender);
+    void HAR_PERIOD_NEWClick(QObject* sender);
+    void HAR_PERIOD_EDITClick(QObject* sender);
+    void HAR_PERIOD_VIEWClick(QObject* sender);
+    void HAR_PERIOD_DELETEClick(QObject* sender);
+    void NUTNA_POVOLENI_NEWClick(QObject* sender);
+    void NUTNA_POVOLENI_EDITClick(QObject* sender);
+    void NUTNA_POVOLENI_VIEWClick(QObject* sender);
+    void NUTNA_POVOLENI_DELETEClick(QObject* sender);
+    void bKEY_ACTIVITY_NewClick(QObject* sender);
+    void bKEY_ACTIVITY_EditClick(QObject* sender);
+    void bKEY_ACTIVITY_ViewClick(QObject* sender);
+    void bKEY_ACTIVITY_DeleteClick(QObject* sender);
+    void tcbgKEY_ACTIVITY_TIMETABLE_YEARXChangeCell(QObject* sender);
+
+    // Indicators: one group per kind, all alike.
+    void OUT_INDICATOR_NEWClick(QObject* sender);
+    void OUT_INDICATOR_EDITClick(QObject* sender);
+    void OUT_INDICATOR_VIEWClick(QObject* sender);
+    void OUT_INDICATOR_DELETEClick(QObject* sender);
+    void RES_INDICATOR_NEWClick(QObject* sender);
+    void RES_INDICATOR_EDITClick(QObject* sender);
+    void RES_INDICATOR_VIEWClick(QObject* sender);
+    void RES_INDICATOR_DELETEClick(QObject* sender);
+    void IMP_INDICATOR_NEWClick(QObject* sender);
+    void IMP_INDICATOR_EDITClick(QObject* sender);
+    void IMP_INDICATOR_VIEWClick(QObject* sender);
+    void IMP_INDICATOR_DELETEClick(QObject* sender);
+
 public:
     void LoadData() override;
     // The bound controls, then what the form settles in the document on every save.
@@ -106,6 +137,17 @@ public:
     void LoadTransPref();
     void SaveTransPref();
 
+    // Acceptable costs of the periods valid for the chosen measure; with updatePeriods each
+    // period with valid costs gets their sum as its eligible costs.
+    void RefreshPeriodCosts(bool updatePeriods);
+    // INDICATOR_VALUE rows valid for the chosen priority, measure and sub-measure, the
+    // table left filtered to them.
+    void RefreshIndicatorValidity();
+    // MONITORING: one row for every indicator assigned to the programme choice.
+    void GenerateMonitoringIndicators();
+    // What a save of the form settles for the schedule and the indicators.
+    void SaveScheduleAndIndicators();
+
 protected:
     void AfterDefinition() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,10 +156,10 @@ protected:
 
     // Steps of the page refresh that other parts of the application fill in.
     virtual void RefreshMeasureDependents() { }
-    virtual void RefreshIndicators() { }
+    virtual void RefreshIndicators();
     virtual void RefreshApplicant() { }
     virtual void RefreshEconomicData() { }
-    virtual void RefreshKeyActivities() { }
+    virtual void RefreshKeyActivities();
     virtual void RefreshBudget() { }
     virtual void TakeFinancing2Bases() { }
     virtual void RefreshManagers() { }
@@ -137,6 +179,16 @@ private:
     void RefreshFinancialFunds();
     void RefreshOtherApplications();
     void CommitToDocument();
+
+    // Schedule and indicators.
+    void OpenPeriodDialog(OpenMode mode);
+    void OpenPermitDialog(OpenMode mode);
+    void OpenKeyActivityDialog(OpenMode mode);
+    void RebuildTimetableGrids();
+    void IndicatorCommand(const QString& group, OpenMode mode);
+    void DeleteIndicator(const QString& group);
+    bool timetableRebuilding_ = false;
+    Dataset* stagedIndicators_ = nullptr; // cdsTempIndicator
 
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);

@@ -97,6 +97,14 @@ void Compose(ObjectNode& node, const QStringList& partFolders, const QString& fi
 void ComposeParts(ObjectNode& root, const QStringList& partFolders, const QString& fileName)
 {
     QStringList using_;
+    if (root.IsInline()) {
+        // A whole dialog that several families show alike: the root stands for the part.
+        ObjectNode holder;
+        holder.Children.push_back(std::move(root));
+        Compose(holder, partFolders, fileName, using_);
+        root = std::move(holder.Children.front());
+        return;
+    }
     Compose(root, partFolders, fileName, using_);
 }
 
