@@ -284,7 +284,7 @@ void TMainForm::RefreshIndicators()
 void TMainForm::IndicatorCommand(const QString& prefix, OpenMode mode)
 {
     const IndicatorGroup* own = GroupOf(prefix);
-    if (!own)
+    if (!own || !ControlShown(QLatin1String(own->prefix)))
         return;
     QHash<QString, std::optional<int>> remembered;
     for (const IndicatorGroup& group : kGroups)
@@ -309,7 +309,7 @@ void TMainForm::IndicatorCommand(const QString& prefix, OpenMode mode)
 void TMainForm::DeleteIndicator(const QString& prefix)
 {
     const IndicatorGroup* own = GroupOf(prefix);
-    if (!own)
+    if (!own || !ControlShown(QLatin1String(own->prefix)))
         return;
     QHash<QString, std::optional<int>> remembered;
     for (const IndicatorGroup& group : kGroups) {

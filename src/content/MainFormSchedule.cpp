@@ -12,6 +12,7 @@
 #include "platform/Prompts.h"
 #include "programme/ProgrammeFamilies.h"
 
+#include <QHeaderView>
 #include <QSet>
 
 namespace dotarix {
@@ -85,6 +86,7 @@ bool SkipsAcceptableCosts()
 }
 
 constexpr int kTimetableYears = 5;
+constexpr int kMonthColumnWidth = 38;
 
 } // namespace
 
@@ -112,6 +114,9 @@ void TMainForm::PRJ_PROJECT_STARTChange(QObject*)
 
 void TMainForm::OpenPeriodDialog(OpenMode mode)
 {
+    // The commands belong to the page's list; a definition without it has none.
+    if (!FindComponent(QStringLiteral("HAR_PERIOD_GRID")))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         const std::optional<double> current
@@ -142,7 +147,7 @@ void TMainForm::HAR_PERIOD_VIEWClick(QObject*)
 void TMainForm::HAR_PERIOD_DELETEClick(QObject*)
 {
     const std::optional<double> key = CurrentKey(QStringLiteral("PERIOD"), QStringLiteral("ID_PERIOD"));
-    if (!key || !ConfirmDeleteRecord())
+    if (!FindComponent(QStringLiteral("HAR_PERIOD_GRID")) || !key || !ConfirmDeleteRecord())
         return;
     // Milestones go with their period in every programme that has them, so none is left
     // pointing at a period that no longer exists.
@@ -218,6 +223,8 @@ void TMainForm::RefreshPeriodCosts(bool updatePeriods)
 
 void TMainForm::OpenPermitDialog(OpenMode mode)
 {
+    if (!FindComponent(QStringLiteral("POVOLENI_GRID")))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         const std::optional<double> current
@@ -248,7 +255,8 @@ void TMainForm::NUTNA_POVOLENI_VIEWClick(QObject*)
 void TMainForm::NUTNA_POVOLENI_DELETEClick(QObject*)
 {
     Dataset* permits = Table(QStringLiteral("POVOLENI"));
-    if (!permits || permits->IsEmpty() || !ConfirmDeleteRecord())
+    if (!FindComponent(QStringLiteral("POVOLENI_GRID")) || !permits || permits->IsEmpty()
+        || !ConfirmDeleteRecord())
         return;
     permits->Delete();
     RefreshActivePage();
@@ -258,6 +266,8 @@ void TMainForm::NUTNA_POVOLENI_DELETEClick(QObject*)
 
 void TMainForm::OpenKeyActivityDialog(OpenMode mode)
 {
+    if (!FindComponent(QStringLiteral("KEY_ACTIVITY_GRID")))
+        return;
     double key = -1;
     if (mode != OpenMode::New) {
         const std::optional<double> current
@@ -290,7 +300,7 @@ void TMainForm::bKEY_ACTIVITY_DeleteClick(QObject*)
 {
     const std::optional<double> key
         = CurrentKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"));
-    if (!key)
+    if (!key || !FindComponent(QStringLiteral("KEY_ACTIVITY_GRID")))
         return;
     if (Dataset* programs = Table(QStringLiteral("WORKING_PROGRAM"))) {
         UnfilteredScope scope(*programs);
@@ -422,6 +432,7 @@ void TMainForm::RebuildTimetableGrids()
             lines.append(line);
         }
         grid->SetCols(int(months.size()));
+        grid->horizontalHeader()->setDefaultSectionSize(kMonthColumnWidth);
         grid->SetRows(int(lines.size()));
         QStringList titles;
         for (int r = 0; r < lines.size(); ++r) {

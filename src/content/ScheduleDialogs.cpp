@@ -131,8 +131,14 @@ void THAR_PERIOD::AfterDefinition()
         }
     }
     if (!HasMilestones()) {
-        if (QWidget* group = Widget(*this, QStringLiteral("gbMILESTONE")))
+        if (QWidget* group = Widget(*this, QStringLiteral("gbMILESTONE")); group && !group->isHidden()) {
             group->hide();
+            // The buttons below the list move up into its place.
+            for (QWidget* button : { static_cast<QWidget*>(bOK), static_cast<QWidget*>(bCancel) }) {
+                if (button->y() > group->y())
+                    button->move(button->x(), button->y() - group->height() - 8);
+            }
+        }
     }
     TDotarixDetail::AfterDefinition();
 }
@@ -206,12 +212,61 @@ void THAR_PERIOD::RefreshAcceptableCosts()
     if (hasRows)
         SetNumber(*this, QStringLiteral("HAR_PERIOD_COST"),
             SumOfVisible(costs, QStringLiteral("ACCEPTABLE_COSTS_VALUE")));
+
+    if (auto* grid = Component<TNaxCustomDBGrid>(QStringLiteral("HAR_PERIOD_ACCEPTABLE_COSTS_GRID"))) {
+        if (!stagedCosts_) {
+            stagedCosts_ = new Dataset(this);
+            stagedCosts_->FieldDefs().Add(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"), FieldType::Integer);
+            stagedCosts_->FieldDefs().Add(QStringLiteral("TYP_VYDAJE"), FieldType::String, 100);
+            stagedCosts_->FieldDefs().Add(QStringLiteral("ACCEPTABLE_COSTS_VALUE"), FieldType::Float);
+            auto* source = new DataSource(this);
+            source->SetDataSet(stagedCosts_);
+            grid->SetDataSource(source);
+        }
+        const std::optional<double> current = CurrentAcceptableCost();
+        stagedCosts_->Close();
+        stagedCosts_->CreateDataSet();
+        Dataset* types = AppState::Instance().StaticDataList().Find(QStringLiteral("UZN_VYDAJE"));
+        Field* key = costs.FieldByName(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"));
+        Field* type = costs.FieldByName(QStringLiteral("ID_ACCEPTABLE_COSTS"));
+        Field* value = costs.FieldByName(QStringLiteral("ACCEPTABLE_COSTS_VALUE"));
+        for (costs.First(); !costs.Eof(); costs.Next()) {
+            QVariant name;
+            if (types && !type->IsNull()) {
+                const QString filter = types->Filter();
+                const bool filtered = types->Filtered();
+                types->SetFiltered(false);
+                name = types->Lookup(
+                    QStringLiteral("ID_UZN_VYDAJE"), type->Value(), QStringLiteral("NAZEV_C"));
+                types->SetFilter(filter);
+                types->SetFiltered(filtered);
+            }
+            stagedCosts_->AppendRecord({ key->Value(), name, value->Value() });
+        }
+        stagedCosts_->First();
+        if (current)
+            stagedCosts_->Locate(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"), *current);
+    }
+
     const QString prefix = QStringLiteral("HAR_PERIOD_ACCEPTABLE_COSTS_");
     QWidget* newButton = Widget(*this, prefix + QStringLiteral("NEW"));
     UpdateListButtons(FormMode(), hasRows, newButton, Widget(*this, prefix + QStringLiteral("EDIT")),
         Widget(*this, prefix + QStringLiteral("VIEW")), Widget(*this, prefix + QStringLiteral("DELETE")));
     if (newButton && !ChosenMeasure(this).isValid())
         newButton->setEnabled(false);
+}
+
+std::optional<double> THAR_PERIOD::CurrentAcceptableCost() const
+{
+    if (stagedCosts_) {
+        if (!stagedCosts_->Active() || stagedCosts_->IsEmpty())
+            return std::nullopt;
+        return stagedCosts_->FieldByName(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"))->AsFloat();
+    }
+    Dataset& costs = DocumentTable(QStringLiteral("PERIOD_ACCEPTABLE_COSTS"));
+    if (costs.IsEmpty())
+        return std::nullopt;
+    return costs.FieldByName(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"))->AsFloat();
 }
 
 void THAR_PERIOD::RefreshMilestones()
@@ -229,12 +284,12 @@ void THAR_PERIOD::RefreshMilestones()
 
 void THAR_PERIOD::OpenAcceptableCost(OpenMode mode)
 {
-    Dataset& costs = DocumentTable(QStringLiteral("PERIOD_ACCEPTABLE_COSTS"));
     double key = -1;
     if (mode != OpenMode::New) {
-        if (costs.IsEmpty())
+        const std::optional<double> current = CurrentAcceptableCost();
+        if (!current)
             return;
-        key = costs.FieldByName(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"))->AsFloat();
+        key = *current;
     }
     if (RunDetailDialog<THAR_PERIOD_ACCEPTABLE_COSTS>(this, key, mode) == QDialog::Accepted)
         DataChanged(this);
@@ -259,7 +314,10 @@ void THAR_PERIOD::HAR_PERIOD_ACCEPTABLE_COSTS_VIEWClick(QObject*)
 void THAR_PERIOD::HAR_PERIOD_ACCEPTABLE_COSTS_DELETEClick(QObject*)
 {
     Dataset& costs = DocumentTable(QStringLiteral("PERIOD_ACCEPTABLE_COSTS"));
-    if (costs.IsEmpty() || !ConfirmDeleteRecord())
+    const std::optional<double> current = CurrentAcceptableCost();
+    if (!current || !ConfirmDeleteRecord())
+        return;
+    if (!costs.Locate(QStringLiteral("ID_PERIOD_ACCEPTABLE_COSTS"), *current))
         return;
     MarkChildDeleted(costs, kPeriodKey);
     RefreshAcceptableCosts();

@@ -2,6 +2,8 @@
 
 #include "forms/DotarixDetail.h"
 
+#include <optional>
+
 namespace dotarix {
 
 class Dataset;
@@ -43,10 +45,15 @@ protected:
 private:
     void RefreshAcceptableCosts();
     void RefreshMilestones();
+    // The key of the acceptable cost the list shows as current; nothing on an empty list.
+    std::optional<double> CurrentAcceptableCost() const;
     void OpenAcceptableCost(OpenMode mode);
     void OpenMilestone(OpenMode mode);
     // Puts back the children a cancelled dialog leaves behind.
     void DiscardChildChanges(Dataset& children);
+
+    // The acceptable costs of the list with the names of their cost types.
+    Dataset* stagedCosts_ = nullptr;
 };
 
 // One acceptable cost of a period: a cost type of the chosen measure and its value.
