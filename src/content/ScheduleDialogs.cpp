@@ -376,11 +376,17 @@ void THAR_PERIOD::DiscardChildChanges(Dataset& children)
 
 void THAR_PERIOD::FormClose(TCloseAction& action)
 {
+    Dataset& costs = DocumentTable(QStringLiteral("PERIOD_ACCEPTABLE_COSTS"));
+    Dataset& milestones = DocumentTable(QStringLiteral("MILESTONE"));
     if (FormMode() != OpenMode::View) {
-        DiscardChildChanges(DocumentTable(QStringLiteral("PERIOD_ACCEPTABLE_COSTS")));
+        DiscardChildChanges(costs);
         if (HasMilestones())
-            DiscardChildChanges(DocumentTable(QStringLiteral("MILESTONE")));
+            DiscardChildChanges(milestones);
     }
+    // The lists leave this period's rows: the form shows every valid cost and milestone.
+    if (costs.FindField(QStringLiteral("TEMP_VALIDITY")))
+        ApplyFilter(costs, QStringLiteral("TEMP_VALIDITY = TRUE"));
+    milestones.SetFiltered(false);
     TDotarixDetail::FormClose(action);
 }
 
