@@ -8,8 +8,12 @@
 #include "controls/NaxMemo.h"
 #include "controls/NaxNumEdit.h"
 #include "forms/ChildRecords.h"
+#include "forms/FormClasses.h"
+#include "support/LayoutCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 namespace dotarix::test {
 namespace {
@@ -400,6 +404,61 @@ TEST(ScheduleKeyActivities, TimetableLinesTotalsAndTheGuardedDelete)
     EXPECT_EQ(fixture.AllRows(QStringLiteral("KEY_ACTIVITY_TIMETABLE")), 5);
     EXPECT_EQ(year2->Rows(), 1);
     EXPECT_EQ(form.EditValue(QStringLiteral("tneSum_KEY_ACTIVITY")), 200);
+}
+
+} // namespace
+} // namespace dotarix::test
+
+namespace dotarix::test {
+namespace {
+
+// Every schedule and indicator dialog of every family that has it is built from the bundled
+// definitions in each mode and shows nothing cut off or overlapping; one of each is kept as
+// a picture for people to look at.
+TEST(ScheduleDialogs, BuildInEveryFamilyWithoutLayoutFaults)
+{
+    const QString shots = QDir::temp().filePath(QStringLiteral("dotarix-dialogs"));
+    QDir().mkpath(shots);
+    struct Family {
+        const char* code;
+        QStringList dialogs;
+    };
+    const QStringList schedule
+        = { "THAR_PERIOD", "THAR_PERIOD_ACCEPTABLE_COSTS", "TNUTNE_POVOLENI", "TINDICATOR" };
+    const Family families[] = {
+        { "OPRLZ-GP", schedule + QStringList { "TKEY_ACTIVITY" } },
+        { "EQUAL", schedule + QStringList { "TKEY_ACTIVITY" } },
+        { "I3A-Rakousko", schedule + QStringList { "TMILESTONEDetail" } },
+        { "I3A-Sasko", schedule },
+        { "JPD2", schedule },
+        { "KRAJ_JC", schedule },
+        { "OPI", schedule },
+        { "SROP", schedule },
+        { "MONITORING", { "TINDICATOR" } },
+    };
+    RegisterScheduleForms();
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.code);
+        BundledFormFixture fixture { QLatin1String(family.code) };
+        TMainForm& form = fixture.Build();
+        for (const QString& dialogClass : family.dialogs) {
+            SCOPED_TRACE(dialogClass.toStdString());
+            for (OpenMode mode : { OpenMode::New, OpenMode::View }) {
+                std::unique_ptr<TDotarixForm> dialog;
+                ASSERT_NO_THROW(dialog.reset(CreateFormByName(dialogClass, &form, -1, mode)));
+                dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+                dialog->show();
+                EXPECT_TRUE(dialog->LoadErrorLog().isEmpty()) << dialog->LoadErrorLog().toStdString();
+                const QStringList problems = LayoutProblems(dialog.get());
+                EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+                if (mode == OpenMode::New)
+                    dialog->grab().save(
+                        QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(family.code), dialogClass));
+                dialog->hide();
+            }
+        }
+        EXPECT_TRUE(fixture.prompts.Calls().isEmpty());
+    }
 }
 
 } // namespace
