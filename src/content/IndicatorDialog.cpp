@@ -9,6 +9,7 @@
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
+#include "programme/ProgrammeFamilies.h"
 
 #include <QSet>
 
@@ -55,6 +56,30 @@ Dataset* TINDICATOR::IndicatorList() const
 {
     TNaxDBLookupComboBox* names = Lookup(*this, "OIN_NAME");
     return names && names->ListSource() ? names->ListSource()->DataSet() : nullptr;
+}
+
+void TINDICATOR::AfterDefinition()
+{
+    // A monitoring report states the value reached, an application the initial and planned
+    // ones, as the grids of the form show them.
+    const bool monitoring = IsMonitoring(Config());
+    for (const char* name :
+        { "OIN_DEFAULT_VALUE", "lOIN_DEFAULT_VALUE", "OIN_PLANNED_VALUE", "lOIN_PLANNED_VALUE" }) {
+        if (auto* control = Component<QWidget>(QLatin1String(name)))
+            control->setVisible(!monitoring);
+    }
+    const QPair<const char*, const char*> moves[]
+        = { { "IND_ACTUAL_VALUE", "OIN_DEFAULT_VALUE" }, { "Label1", "lOIN_DEFAULT_VALUE" } };
+    for (const auto& [name, place] : moves) {
+        auto* control = Component<QWidget>(QLatin1String(name));
+        if (!control)
+            continue;
+        control->setVisible(monitoring);
+        // The value reached takes the row of the values an application states.
+        if (auto* free = Component<QWidget>(QLatin1String(place)); monitoring && free)
+            control->move(control->x(), free->y());
+    }
+    TDotarixDetail::AfterDefinition();
 }
 
 void TINDICATOR::PrepareLookups()

@@ -24,6 +24,9 @@ public:
 public slots:
     void FormShow(QObject* sender) override;
     void dsOIN_NAMEDataChange(QObject* sender);
+
+protected:
+    void AfterDefinition() override;
 };
 
 } // namespace dotarix

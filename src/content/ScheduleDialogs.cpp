@@ -193,7 +193,8 @@ void THAR_PERIOD::bOKClick(QObject* sender)
 
 void THAR_PERIOD::HAR_PERIOD_COSTChange(QObject*)
 {
-    if (Config().IsOPName({ QStringLiteral("I3A-Sasko") }))
+    // Loading the stored values is no change of the costs.
+    if (!Shown() || Config().IsOPName({ QStringLiteral("I3A-Sasko") }))
         return;
     SetNumber(*this, QStringLiteral("HAR_PERIOD_BUDGET"),
         NumberOf(*this, QStringLiteral("HAR_PERIOD_COST"))
