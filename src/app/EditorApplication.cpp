@@ -3,6 +3,7 @@
 #include "app/GeneralError.h"
 #include "app/MainWindow.h"
 #include "app/Version.h"
+#include "content/ListDialogs.h"
 #include "content/ScheduleDialogs.h"
 #include "controls/QtPrompts.h"
 #include "document/AppState.h"
@@ -25,6 +26,7 @@ void PrepareProcessState()
     state.VersionText = VersionText();
     state.CurrentPaymentId = -1;
     LoadRequiredFieldsColor();
+    RegisterContentDialogs();
 }
 
 bool UseCzech(QCoreApplication& app)

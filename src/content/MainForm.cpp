@@ -28,6 +28,9 @@ namespace dotarix {
 TMainForm::TMainForm(QWidget* owner)
     : TDotarixForm(owner)
 {
+    // Attachments added on the application form belong to the project, not to the payment
+    // application edited last.
+    AppState::Instance().CurrentPaymentId = -1;
 }
 
 QTabWidget* TMainForm::PageControl() const
@@ -61,6 +64,7 @@ void TMainForm::LoadData()
         RefreshPeriodCosts(false);
         RefreshIndicatorValidity();
         RefreshKeyActivities();
+        RefreshRequiredAttachments();
         SetModified(modified);
     } catch (...) {
         loading_ = false;
@@ -71,6 +75,7 @@ void TMainForm::LoadData()
 
 void TMainForm::AfterDefinition()
 {
+    ApplyListVisibility();
     // A new document is never loaded, so its controls get their derived states here.
     loading_ = true;
     const bool modified = Modified();

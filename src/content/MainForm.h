@@ -127,7 +127,64 @@ public slots:
     void IMP_INDICATOR_VIEWClick(QObject* sender);
     void IMP_INDICATOR_DELETEClick(QObject* sender);
 
+    // Attachments of the project application.
+    void APPENDIXESShow(QObject* sender);
+    void dsoAPPENDIXDataChange(QObject* sender);
+    void APPENDIX_NEWClick(QObject* sender);
+    void APPENDIX_EDITClick(QObject* sender);
+    void APPENDIX_VIEWClick(QObject* sender);
+    void APPENDIX_DELETEClick(QObject* sender);
+
+    // The lists of the project: New, Edit, View and Delete beside each grid.
+    void bCOMPETITION_NEWClick(QObject* sender);
+    void bCOMPETITION_EDITClick(QObject* sender);
+    void bCOMPETITION_VIEWClick(QObject* sender);
+    void bCOMPETITION_DELETEClick(QObject* sender);
+    void bACTION_NewClick(QObject* sender);
+    void bACTION_EditClick(QObject* sender);
+    void bACTION_ViewClick(QObject* sender);
+    void bACTION_DeleteClick(QObject* sender);
+    void bZadostiNewClick(QObject* sender);
+    void bZadostiEditClick(QObject* sender);
+    void bZadostiViewClick(QObject* sender);
+    void bZadostiDeleteClick(QObject* sender);
+    void bDALSI_PROJEKTY_NEWClick(QObject* sender);
+    void bDALSI_PROJEKTY_EDITClick(QObject* sender);
+    void bDALSI_PROJEKTY_VIEWClick(QObject* sender);
+    void bDALSI_PROJEKTY_DELETEClick(QObject* sender);
+    void bLEG_PODKLADYNewClick(QObject* sender);
+    void bLEG_PODKLADYDeleteClick(QObject* sender);
+    void bZAPOJENI_NEWClick(QObject* sender);
+    void bZAPOJENI_EDITClick(QObject* sender);
+    void bZAPOJENI_VIEWClick(QObject* sender);
+    void bZAPOJENI_DELETEClick(QObject* sender);
+    void bACTIVITY_AIM_ADDClick(QObject* sender);
+    void bACTIVITY_AIM_DELETEClick(QObject* sender);
+    // The text zoom of the memo that sends it.
+    void ShowMemoDetail(QObject* sender);
+
+    // Values derived from others on the description pages.
+    void tneSTA_INTERVENTION_Change(QObject* sender);
+    void OTA_OTHER_PROJECTSChange(QObject* sender);
+    void OTA_OTHER_PROJECTS_OLDChange(QObject* sender);
+    void OTA_APPL_DESCChange(QObject* sender);
+    void DSC_MEASURESClick(QObject* sender);
+    void meDSC_MEASURESChange(QObject* sender);
+    void IND_SUPPORTED_MANChange(QObject* sender);
+    void IND_SUPPORTED_MAN_CLIENTS_FChange(QObject* sender);
+    void teNAME_RP_CZExit(QObject* sender);
+    void teNAME_RP_LATExit(QObject* sender);
+    void tchbTARGET_GROUP_JPD2CheckChange(QObject* sender);
+    void DSC_JPD2CheckChange(QObject* sender);
+    void tmePRJ_DESC_SELF_ADVANCEMENT_DESCChange(QObject* sender);
+
 public:
+    // The required attachments of the chosen measure and sub-measure: rows created once per
+    // definition, then only marked valid or not. Part of the measure's dependents.
+    void RefreshRequiredAttachments();
+    // The key of the measure (or sub-measure) chosen on the programme page; null when none.
+    QVariant ChosenMeasureKey(bool subMeasure) const;
+
     void LoadData() override;
     // The bound controls, then what the form settles in the document on every save.
     bool SaveData() override;
@@ -163,7 +220,7 @@ protected:
     virtual void RefreshBudget() { }
     virtual void TakeFinancing2Bases() { }
     virtual void RefreshManagers() { }
-    virtual void RefreshAppendixes() { }
+    virtual void RefreshAppendixes();
     virtual void RefreshMicroregions() { }
     virtual void RefreshPublicProcurement() { }
 
@@ -179,6 +236,13 @@ private:
     void RefreshFinancialFunds();
     void RefreshOtherApplications();
     void CommitToDocument();
+    void RunAppendixDialog(OpenMode mode);
+    // The dialog of the list shown by the grid; nothing when the definition has no such grid.
+    template <typename Detail> void RunListDialog(const QString& grid, OpenMode mode);
+    // Asks and deletes the current row of the grid's table; false when nothing was deleted.
+    bool DeleteListRow(const QString& grid, const QString& table);
+    // Lists a programme does not have are hidden once the form is built.
+    void ApplyListVisibility();
 
     // Schedule and indicators.
     void OpenPeriodDialog(OpenMode mode);
@@ -215,6 +279,7 @@ private:
     QString currency_; // the currency as last applied, to notice a change of kind
     // Set while an option handler changes other boxes, whose handlers then stay quiet.
     bool optionsUpdating_ = false;
+    bool appendixSourceConnected_ = false;
 };
 
 } // namespace dotarix

@@ -105,7 +105,7 @@ void TMainForm::RefreshPage(const QString& page)
             [](TMainForm& f) {
                 if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Sasko")))
                     f.RefreshGridPage(QStringLiteral("PROJECT_LEG_PODKLADY"),
-                        QStringLiteral("ID_LEG_PODKLADU"), QString(), QStringLiteral("PROJECT_LEG_PODKLADY"));
+                        QStringLiteral("ID_LEG_PODKLADU"), QString(), QStringLiteral("bLEG_PODKLADY"));
             } },
         { QStringLiteral("PROJECT_DESCRIPTION"),
             [](TMainForm& f) {
@@ -118,7 +118,7 @@ void TMainForm::RefreshPage(const QString& page)
                 if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Slovensko")) && aims
                     && aims->FindField(QStringLiteral("TEMP_VALIDITY")))
                     f.RefreshGridPage(QStringLiteral("ACTIVITY_AIM"), QStringLiteral("ID_ACTIVITY_AIM"),
-                        QStringLiteral("TEMP_VALIDITY = TRUE"), QStringLiteral("ACTIVITY_AIM"));
+                        QStringLiteral("TEMP_VALIDITY = TRUE"), QStringLiteral("bACTIVITY_AIM_"));
             } },
         { QStringLiteral("PROJECT_2"), [](TMainForm& f) { f.RefreshMicroregions(); } },
         { QStringLiteral("PARTNERS"), [](TMainForm& f) { f.RefreshPartners(); } },
@@ -155,7 +155,7 @@ void TMainForm::RefreshPage(const QString& page)
         { QStringLiteral("PUBLIC_PROCUREMENT"),
             [](TMainForm& f) {
                 f.RefreshGridPage(QStringLiteral("COMPETITION"), QStringLiteral("ID_COMPETITION"), QString(),
-                    QStringLiteral("COMPETITION"));
+                    QStringLiteral("bCOMPETITION_"));
                 f.RefreshPublicProcurement();
             } },
         { QStringLiteral("tsKEY_ACTIVITYS"),
@@ -170,7 +170,7 @@ void TMainForm::RefreshPage(const QString& page)
         { QStringLiteral("tsACTION"),
             [](TMainForm& f) {
                 f.RefreshGridPage(QStringLiteral("ACTION"), QStringLiteral("ID_ACTION"), QString(),
-                    QStringLiteral("ACTION"));
+                    QStringLiteral("bACTION_"));
             } },
         { QStringLiteral("tsInfoRP"), [](TMainForm& f) { f.CommitToDocument(); } },
         { QStringLiteral("CHARACTERISTIC"),
@@ -179,6 +179,8 @@ void TMainForm::RefreshPage(const QString& page)
                 if (auto* group
                     = qobject_cast<QWidget*>(f.FindComponent(QStringLiteral("REALIZATION_GROUP"))))
                     group->setVisible(true);
+                f.RefreshGridPage(QStringLiteral("REALIZATION_GROUP"), QStringLiteral("ID_REALIZATION_GROUP"),
+                    QString(), QStringLiteral("bZAPOJENI_"));
             } },
         { QStringLiteral("OTHER_APPLICATIONS"), [](TMainForm& f) { f.RefreshOtherApplications(); } },
         { QStringLiteral("LOCAL_INITIATIVES"),
@@ -231,7 +233,7 @@ void TMainForm::RefreshGridPage(
             button->setEnabled(hasRow);
         else if (name.contains(QLatin1String("edit")) || name.contains(QLatin1String("delete")))
             button->setEnabled(hasRow && !viewing);
-        else if (name.contains(QLatin1String("new")))
+        else if (name.contains(QLatin1String("new")) || name.contains(QLatin1String("add")))
             button->setEnabled(!viewing);
     }
 }
@@ -309,9 +311,9 @@ void TMainForm::RefreshFinancialFunds()
 void TMainForm::RefreshOtherApplications()
 {
     RefreshGridPage(QStringLiteral("APPLICATION"), QStringLiteral("ID_APPLICATION"), QString(),
-        QStringLiteral("APPLICATION"));
+        QStringLiteral("bZadosti"));
     RefreshGridPage(QStringLiteral("OTHER_PROJECT"), QStringLiteral("ID_OTHER_PROJECT"), QString(),
-        QStringLiteral("OTHER_PROJECT"));
+        QStringLiteral("bDALSI_PROJEKTY_"));
     if (!IsOprlzJpd3Family(Config()))
         return;
     Dataset* applications = Table(QStringLiteral("APPLICATION"));

@@ -16,6 +16,7 @@
 #include "forms/ChildRecords.h"
 #include "forms/FormClasses.h"
 #include "forms/ListCommands.h"
+#include "forms/MemoDetailForm.h"
 #include "platform/Prompts.h"
 #include "programme/ProgrammeFamilies.h"
 
@@ -518,6 +519,15 @@ bool TKEY_ACTIVITY::SaveData()
         SetDocumentValue(
             QStringLiteral("KEY_ACTIVITY.TEMP_DESCRIPTION"), TextToValue(description->toPlainText()));
     return TDotarixDetail::SaveData();
+}
+
+void TKEY_ACTIVITY::tmIMPLEMENTATION_METHODSDblClick(QObject* sender)
+{
+    auto* memo = qobject_cast<TNaxMemo*>(sender);
+    if (!memo)
+        memo = Component<TNaxMemo>(QStringLiteral("tmIMPLEMENTATION_METHODS"));
+    if (memo)
+        ShowMemoDetail(this, FormMode() == OpenMode::View, memo);
 }
 
 void RegisterScheduleForms()

@@ -94,6 +94,10 @@ public:
     explicit TKEY_ACTIVITY(QWidget* owner = nullptr);
     void LoadData() override;
     bool SaveData() override;
+
+public slots:
+    // The methods of implementation in the text zoom window.
+    void tmIMPLEMENTATION_METHODSDblClick(QObject* sender);
 };
 
 // The dialogs above and the indicator dialog, by class name.

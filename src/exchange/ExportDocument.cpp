@@ -19,9 +19,7 @@ namespace dotarix {
 
 namespace {
 
-const QString kAppendixFilter = QStringLiteral(
-    "(ID_PAYMENT_APPLICATION IS NULL) AND ((ID_DEF_APPENDIX IS NULL) OR ((ID_DEF_APPENDIX IS NOT NULL) AND "
-    "(TEMP_VALIDITY = TRUE)))");
+const QString kAppendixFilter = ProjectAppendixFilter();
 const QString kValidRowsFilter = QStringLiteral("TEMP_VALIDITY = TRUE");
 
 QVariant ValueOfFirstRow(const ExportSource& source, const QString& table, const QString& field)

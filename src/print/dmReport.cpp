@@ -192,10 +192,7 @@ void TdmReport::CreateDocumentDatasets()
 
     for (const char* table : { "MICROREGION", "MICROREGION_TOWN", "PROJECT_NUTS", "PROJECT_ADDRESS" })
         CopyDocument(QStringLiteral("ds") + QLatin1String(table), QLatin1String(table));
-    CopyDocument(QStringLiteral("dsAPPENDIX"), QStringLiteral("APPENDIX"),
-        QStringLiteral(
-            "(ID_PAYMENT_APPLICATION IS NULL) AND ((ID_DEF_APPENDIX IS NULL) OR ((ID_DEF_APPENDIX IS NOT "
-            "NULL) AND (TEMP_VALIDITY = TRUE)))"),
+    CopyDocument(QStringLiteral("dsAPPENDIX"), QStringLiteral("APPENDIX"), ProjectAppendixFilter(),
         QStringLiteral("ORDER"));
     CopyDocument(QStringLiteral("dsPAYMENT_APPLICATION"), QStringLiteral("PAYMENT_APPLICATION"));
     CopyDocument(QStringLiteral("dsPERIOD_ACCEPTABLE_COSTS"), QStringLiteral("PERIOD_ACCEPTABLE_COSTS"),

@@ -133,4 +133,11 @@ double ValueToNumber(const QVariant& value)
     return number;
 }
 
+QString ProjectAppendixFilter()
+{
+    return QStringLiteral(
+        "(ID_PAYMENT_APPLICATION IS NULL) AND ((ID_DEF_APPENDIX IS NULL) OR ((ID_DEF_APPENDIX IS "
+        "NOT NULL) AND (TEMP_VALIDITY = TRUE)))");
+}
+
 } // namespace dotarix

@@ -32,4 +32,8 @@ QVariant TextToValue(const QString& text);
 // 0 for Null, else the numeric value (texts in the current locale or with a '.').
 double ValueToNumber(const QVariant& value);
 
+// The attachments of the project application: its own rows and the required rows whose
+// definition applies to the chosen measure. The page, the export and the report show these.
+QString ProjectAppendixFilter();
+
 } // namespace dotarix

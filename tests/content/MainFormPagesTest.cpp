@@ -140,13 +140,13 @@ TEST(MainFormPages, GridPagesKeepTheRowAndLetOnlyViewButtonsWorkWhenViewing)
         }
         TMainForm& form
             = fixture.Build(PageControl(Page(QStringLiteral("PROGRAM_"))
-                                + Page(QStringLiteral("tsACTION"), Buttons(QStringLiteral("ACTION")))),
+                                + Page(QStringLiteral("tsACTION"), Buttons(QStringLiteral("bACTION")))),
                 c.mode);
         Show(form, QStringLiteral("tsACTION"));
-        EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_NEW")), c.newEnabled);
-        EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_EDIT")), c.editEnabled);
-        EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_DELETE")), c.editEnabled);
-        EXPECT_EQ(Enabled(form, QStringLiteral("ACTION_VIEW")), c.viewEnabled);
+        EXPECT_EQ(Enabled(form, QStringLiteral("bACTION_NEW")), c.newEnabled);
+        EXPECT_EQ(Enabled(form, QStringLiteral("bACTION_EDIT")), c.editEnabled);
+        EXPECT_EQ(Enabled(form, QStringLiteral("bACTION_DELETE")), c.editEnabled);
+        EXPECT_EQ(Enabled(form, QStringLiteral("bACTION_VIEW")), c.viewEnabled);
         if (c.rows)
             EXPECT_EQ(actions.FieldByName(QStringLiteral("ID_ACTION"))->Value().toInt(), 8);
     }

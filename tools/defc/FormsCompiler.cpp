@@ -98,7 +98,7 @@ void ComposeParts(ObjectNode& root, const QStringList& partFolders, const QStrin
 {
     QStringList using_;
     if (root.IsInline()) {
-        // A whole dialog that several families show alike: the root stands for the part.
+        // A whole definition taken from the shared parts (a dialog several families show).
         ObjectNode holder;
         holder.Children.push_back(std::move(root));
         Compose(holder, partFolders, fileName, using_);

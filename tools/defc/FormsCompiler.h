@@ -26,8 +26,8 @@ QStringList CollectFormFiles(const QStringList& inputs);
 // An entry flagged inline stands for the shared part of its name: the file <name>.form in the
 // first of partFolders that has it, whose root must be of the entry's class. The part's
 // properties come first, the entry's own follow (replacing those of the same name), then the
-// part's children and the entry's own. Parts may use parts. A root flagged inline is the
-// shared part of its name as a whole form (a dialog several families show alike).
+// part's children and the entry's own. Parts may use parts. A root flagged inline takes the
+// whole definition from the part of its name.
 void CompileForms(
     const QStringList& formFiles, TNaxMemoryStreamList& list, const QStringList& partFolders = {});
 

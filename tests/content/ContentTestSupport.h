@@ -1,0 +1,56 @@
+#pragma once
+
+#include "content/MainForm.h"
+#include "controls/ControlSettings.h"
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
+#include "document/DocumentLifeCycle.h"
+#include "forms/FormShell.h"
+#include "programme/ProgrammeConfigurationLoader.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TemporaryHome.h"
+
+#include <memory>
+
+namespace dotarix::test {
+
+// A new document of a bundled programme with its real code lists and window definitions,
+// and the application form built over it; prompts are scripted.
+class BundledDocument {
+public:
+    explicit BundledDocument(const QString& opini, OpenMode mode = OpenMode::New)
+        : scope_(prompts)
+    {
+        AppState::Reset();
+        ControlSettings::Instance().Reset();
+        FormShell() = FormShellHooks();
+        AppState::Instance().VersionText = QStringLiteral("9.9.9");
+        AppState::Instance().Configuration()
+            = LoadProgrammeConfiguration(InstallationFolder() + u'/' + opini, [](const QString& windowDefs) {
+                  AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs);
+              });
+        DocumentLifeCycle life(view, InstallationFolder());
+        prompts.AnswerText(QStringLiteral("Seznamy a přílohy"));
+        created = life.NewDocument();
+        prompts.Clear();
+        if (created)
+            form.reset(TDotarixForm::Create<TMainForm>(nullptr, -1, mode));
+    }
+    ~BundledDocument()
+    {
+        form.reset();
+        AppState::Reset();
+    }
+
+    TemporaryHome home;
+    ScriptedPrompts prompts;
+    FakeDocumentView view;
+    bool created = false;
+    std::unique_ptr<TMainForm> form;
+
+private:
+    ScopedPrompts scope_;
+};
+
+} // namespace dotarix::test
