@@ -5,6 +5,7 @@
 #include "app/Version.h"
 #include "content/SubjectDialogs.h"
 #include "content/ListDialogs.h"
+#include "content/ScheduleDialogs.h"
 #include "controls/QtPrompts.h"
 #include "document/AppState.h"
 #include "forms/RequiredFieldsColor.h"
@@ -56,6 +57,7 @@ int RunEditor(int& argc, char** argv, const QString& installationFolder)
         [] { QApplication::restoreOverrideCursor(); });
 
     PrepareProcessState();
+    RegisterScheduleForms();
 
     TMainWindow window(
         installationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder);

@@ -54,6 +54,7 @@ void TMainForm::LoadData()
         LoadSubjects();
         ApplyDerivedStates();
         AfterLoadProgrammeStructure();
+        RefreshKeyActivities();
         SetModified(modified);
     } catch (...) {
         loading_ = false;
@@ -102,6 +103,7 @@ bool TMainForm::SaveData()
     SettleApplicantRows();
     SaveTransPref();
     SaveSubjects();
+    SaveScheduleAndIndicators();
     return true;
 }
 

@@ -175,22 +175,36 @@ public slots:
     void PARTNER_VIEWClick(QObject* sender);
     void PARTNER_DELETEClick(QObject* sender);
 
-public:
-    // The budget as the other pages and the checks read it. Sums are of TOTAL_COSTS with null
-    // as 0: of the top-level rows of the current group (GroupTotal; the OPRLZ/JPD3 family
-    // leaves out its UZNAT_NAKL subtotal row), of a group by TYPE, of the descendants of a row.
-    long double GroupTotal() const;
-    long double GroupTotalByType(const QString& groupType) const;
-    long double SubtreeTotal(qint64 key) const;
-    // A field of the row of the group (by TYPE) with the SOURCE_TYPE; 0 when missing or null.
-    double CostRowValue(const QString& groupType, const QString& sourceType, const QString& field) const;
-    // Writes the value into the row edit editPrefix + key of that row, which stores it.
-    void SetCostRowEdit(
-        const QString& groupType, const QString& sourceType, double value, const QString& editPrefix);
-    // The row at the selected item's outline position in another group; -1 when there is none.
-    qint64 MapCostItemToGroup(qint64 groupKey) const;
-    qint64 CurrentCostGroup() const { return costGroup_; }
-    qint64 SelectedCostItem() const { return selectedCost_; }
+    // Schedule: the project's duration from its dates, periods, permits, key activities and
+    // their timetable.
+    void PRJ_PROJECT_STARTChange(QObject* sender);
+    void HAR_PERIOD_NEWClick(QObject* sender);
+    void HAR_PERIOD_EDITClick(QObject* sender);
+    void HAR_PERIOD_VIEWClick(QObject* sender);
+    void HAR_PERIOD_DELETEClick(QObject* sender);
+    void NUTNA_POVOLENI_NEWClick(QObject* sender);
+    void NUTNA_POVOLENI_EDITClick(QObject* sender);
+    void NUTNA_POVOLENI_VIEWClick(QObject* sender);
+    void NUTNA_POVOLENI_DELETEClick(QObject* sender);
+    void bKEY_ACTIVITY_NewClick(QObject* sender);
+    void bKEY_ACTIVITY_EditClick(QObject* sender);
+    void bKEY_ACTIVITY_ViewClick(QObject* sender);
+    void bKEY_ACTIVITY_DeleteClick(QObject* sender);
+    void tcbgKEY_ACTIVITY_TIMETABLE_YEARXChangeCell(QObject* sender);
+
+    // Indicators: one group per kind, all alike.
+    void OUT_INDICATOR_NEWClick(QObject* sender);
+    void OUT_INDICATOR_EDITClick(QObject* sender);
+    void OUT_INDICATOR_VIEWClick(QObject* sender);
+    void OUT_INDICATOR_DELETEClick(QObject* sender);
+    void RES_INDICATOR_NEWClick(QObject* sender);
+    void RES_INDICATOR_EDITClick(QObject* sender);
+    void RES_INDICATOR_VIEWClick(QObject* sender);
+    void RES_INDICATOR_DELETEClick(QObject* sender);
+    void IMP_INDICATOR_NEWClick(QObject* sender);
+    void IMP_INDICATOR_EDITClick(QObject* sender);
+    void IMP_INDICATOR_VIEWClick(QObject* sender);
+    void IMP_INDICATOR_DELETEClick(QObject* sender);
 
     // Attachments of the project application.
     void APPENDIXESShow(QObject* sender);
@@ -244,6 +258,22 @@ public:
     void tmePRJ_DESC_SELF_ADVANCEMENT_DESCChange(QObject* sender);
 
 public:
+    // The budget as the other pages and the checks read it. Sums are of TOTAL_COSTS with null
+    // as 0: of the top-level rows of the current group (GroupTotal; the OPRLZ/JPD3 family
+    // leaves out its UZNAT_NAKL subtotal row), of a group by TYPE, of the descendants of a row.
+    long double GroupTotal() const;
+    long double GroupTotalByType(const QString& groupType) const;
+    long double SubtreeTotal(qint64 key) const;
+    // A field of the row of the group (by TYPE) with the SOURCE_TYPE; 0 when missing or null.
+    double CostRowValue(const QString& groupType, const QString& sourceType, const QString& field) const;
+    // Writes the value into the row edit editPrefix + key of that row, which stores it.
+    void SetCostRowEdit(
+        const QString& groupType, const QString& sourceType, double value, const QString& editPrefix);
+    // The row at the selected item's outline position in another group; -1 when there is none.
+    qint64 MapCostItemToGroup(qint64 groupKey) const;
+    qint64 CurrentCostGroup() const { return costGroup_; }
+    qint64 SelectedCostItem() const { return selectedCost_; }
+
     // The required attachments of the chosen measure and sub-measure: rows created once per
     // definition, then only marked valid or not. Part of the measure's dependents.
     void RefreshRequiredAttachments();
@@ -273,6 +303,17 @@ public:
     // The key of a programme-structure lookup; null when nothing is chosen.
     QVariant LookupKey(const QString& name) const;
 
+    // Acceptable costs of the periods valid for the chosen measure; with updatePeriods each
+    // period with valid costs gets their sum as its eligible costs.
+    void RefreshPeriodCosts(bool updatePeriods);
+    // INDICATOR_VALUE rows valid for the chosen priority, measure and sub-measure, the
+    // table left filtered to them.
+    void RefreshIndicatorValidity();
+    // MONITORING: one row for every indicator assigned to the programme choice.
+    void GenerateMonitoringIndicators();
+    // What a save of the form settles for the schedule and the indicators.
+    void SaveScheduleAndIndicators();
+
 protected:
     void AfterDefinition() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -281,20 +322,15 @@ protected:
 
     // Steps of the page refresh that other parts of the application fill in.
     virtual void RefreshMeasureDependents();
-    virtual void RefreshIndicators() { }
+    virtual void RefreshIndicators();
     virtual void RefreshApplicant();
     virtual void RefreshEconomicData();
-    virtual void RefreshKeyActivities() { }
+    virtual void RefreshKeyActivities();
     virtual void RefreshBudget();
     virtual void TakeFinancing2Bases();
     virtual void RefreshManagers();
-    virtual void RefreshAppendixes() { }
-    virtual void RefreshMicroregions();
-    virtual void RefreshBudget() { }
-    virtual void TakeFinancing2Bases() { }
-    virtual void RefreshManagers() { }
     virtual void RefreshAppendixes();
-    virtual void RefreshMicroregions() { }
+    virtual void RefreshMicroregions();
     virtual void RefreshPublicProcurement() { }
 
 private:
@@ -309,11 +345,51 @@ private:
     void RefreshFinancialFunds();
     void RefreshOtherApplications();
     void CommitToDocument();
-    virtual void RefreshBudget();
-    virtual void TakeFinancing2Bases();
-    virtual void RefreshManagers();
-    virtual void RefreshAppendixes();
-    virtual void RefreshMicroregions();
+    // The applicant's people and its main contact, filled from the document.
+    void RefreshApplicantPeople();
+    void LoadSubjects();
+    // The account number, the applicant's settling and the partners' texts on every save.
+    void SaveSubjects();
+    void OpenStatutory(OpenMode mode);
+    void OpenContactPerson(OpenMode mode);
+    void OpenManager(const QString& kind, OpenMode mode);
+    void DeleteManager(const QString& kind);
+    void OpenPartner(OpenMode mode);
+    void CopySeatAddress(const QString& prefix, const QString& addressEdit);
+    void StoreMainContact();
+    void ShowPartnerList();
+    void OpenMeasureItems(bool goalGroups);
+    void OpenMicroregion(OpenMode mode);
+
+    // Budget page steps.
+    void RefreshCostGroups();
+    void RefreshCostHeaders();
+    void BuildCostRows(const CostTree& tree, std::optional<qint64> parent, int depth, const QString& prefix);
+    void ApplyCostSummaryRules();
+    void RefreshCostPercentages();
+    void UpdateCostButtons();
+    void AfterCostDialog(qint64 focusKey);
+    bool CostYearsShown() const;
+    int CostGroupIndex() const;
+
+    // Attachments and the project's lists.
+    void RunAppendixDialog(OpenMode mode);
+    // The dialog of the list shown by the grid; nothing when the definition has no such grid.
+    template <typename Detail> void RunListDialog(const QString& grid, OpenMode mode);
+    // Asks and deletes the current row of the grid's table; false when nothing was deleted.
+    bool DeleteListRow(const QString& grid, const QString& table);
+    // Lists a programme does not have are hidden once the form is built.
+    void ApplyListVisibility();
+
+    // Schedule and indicators.
+    void OpenPeriodDialog(OpenMode mode);
+    void OpenPermitDialog(OpenMode mode);
+    void OpenKeyActivityDialog(OpenMode mode);
+    void RebuildTimetableGrids();
+    void IndicatorCommand(const QString& group, OpenMode mode);
+    void DeleteIndicator(const QString& group);
+    bool timetableRebuilding_ = false;
+    Dataset* stagedIndicators_ = nullptr; // cdsTempIndicator
 
     // One row of the reason table for the group the box belongs to.
     void ApplyReasonRules(const QString& box);

@@ -357,6 +357,8 @@ void TMainForm::FIF_COFINANCIAL_COSTSChange(QObject*)
 
 void TMainForm::tchbPROJECT_COSTS_VATCheckChange(QObject*)
 {
+    // The budget's with/without-VAT totals follow the box first; the financing reads them.
+    ApplyCostSummaryRules();
     RefreshFinancialFunds();
 }
 

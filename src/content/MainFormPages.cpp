@@ -85,7 +85,11 @@ void TMainForm::RefreshPage(const QString& page)
 {
     using Step = std::function<void(TMainForm&)>;
     static const QHash<QString, Step> steps = {
-        { QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"), [](TMainForm& f) { f.RefreshTimetableHeaders(); } },
+        { QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"),
+            [](TMainForm& f) {
+                f.RebuildTimetableGrids();
+                f.RefreshTimetableHeaders();
+            } },
         { QStringLiteral("PROGRAM_"), [](TMainForm& f) { f.RefreshMeasureDependents(); } },
         { QStringLiteral("MULTIPLICATIVE_EFFECTS"),
             [](TMainForm& f) {

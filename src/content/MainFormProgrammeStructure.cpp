@@ -261,6 +261,8 @@ void TMainForm::RefreshMeasureDependents()
     SetModified(modifiedBefore);
     // The attachments, indicators and periods of the measure follow it.
     RefreshRequiredAttachments();
+    RefreshIndicatorValidity();
+    RefreshPeriodCosts(true);
     RefreshActivityValidity();
     ApplyFundingRatios();
     RefreshActivityAimValidity();

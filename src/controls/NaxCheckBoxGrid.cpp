@@ -1,11 +1,13 @@
 #include "controls/NaxCheckBoxGrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace dotarix {
@@ -85,7 +87,8 @@ public:
     {
         const QStringList& titles = orientation == Qt::Horizontal ? grid_->ColHead() : grid_->RowHead();
         if (role == Qt::DisplayRole)
-            return titles.value(section);
+            return titles.value(
+                orientation == Qt::Horizontal ? section + grid_->TitleColumnHeads() : section);
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(AdjustToAlignment(
                 orientation == Qt::Horizontal ? grid_->AdjustColHead() : grid_->AdjustRowHead()));
@@ -181,6 +184,8 @@ TNaxCheckBoxGrid::TNaxCheckBoxGrid(QWidget* parent)
     colorCheckBox_ = QApplication::palette().color(QPalette::Base);
     setModel(model_);
     setItemDelegate(new CheckCellDelegate(this));
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
@@ -191,6 +196,31 @@ TNaxCheckBoxGrid::TNaxCheckBoxGrid(QWidget* parent)
     SetCols(3);
     SetRows(3);
     ApplyHeaderLook();
+}
+
+int TNaxCheckBoxGrid::TitleColumnHeads() const
+{
+    return colHead_.size() > model_->cols_ ? 1 : 0;
+}
+
+bool TNaxCheckBoxGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The corner above the row titles shows the title column's heading.
+    auto* corner = qobject_cast<QAbstractButton*>(watched);
+    if (corner && event->type() == QEvent::Paint && TitleColumnHeads() > 0) {
+        QPainter painter(corner);
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.rect = corner->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.text = colHead_.value(0);
+        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        if (colorColHead_.isValid())
+            option.palette.setColor(QPalette::Button, colorColHead_);
+        corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 int TNaxCheckBoxGrid::Cols() const
@@ -217,6 +247,9 @@ void TNaxCheckBoxGrid::SetColHead(const QStringList& titles)
 {
     colHead_ = titles;
     model_->RefreshHeaders();
+    viewport()->update();
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->update();
 }
 
 void TNaxCheckBoxGrid::SetRowHead(const QStringList& titles)

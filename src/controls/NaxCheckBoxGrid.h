@@ -39,8 +39,11 @@ public:
     void SetCols(int cols);
     int Rows() const;
     void SetRows(int rows);
+    // Headings of the cell columns; with one more than there are columns, the first is the
+    // heading of the title column and stands in the corner above the row titles.
     QStringList ColHead() const { return colHead_; }
     void SetColHead(const QStringList& titles);
+    int TitleColumnHeads() const;
     QStringList RowHead() const { return rowHead_; }
     void SetRowHead(const QStringList& titles);
     int ColHeadHeight() const;
@@ -99,6 +102,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ApplyHeaderLook();
