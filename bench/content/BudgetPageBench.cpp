@@ -8,7 +8,6 @@
 #include "engines/dataset/Dataset.h"
 #include "forms/FormShell.h"
 #include "programme/ProgrammeConfigurationLoader.h"
-#include "support/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,17 +131,3 @@ BENCHMARK(BM_BudgetPageRebuild)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::k
 
 } // namespace
 } // namespace dotarix
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    dotarix::ScriptedPrompts prompts;
-    dotarix::ScopedPrompts scope(prompts);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,13 +7,11 @@
 #include "document/AppState.h"
 #include "forms/FormShell.h"
 #include "programme/ProgrammeConfigurationLoader.h"
-#include "support/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QTabWidget>
 
 #include <memory>
@@ -105,17 +103,3 @@ BENCHMARK(BM_SetAsManyEditsDirectly)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 
 } // namespace
 } // namespace dotarix
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    dotarix::ScriptedPrompts prompts;
-    dotarix::ScopedPrompts scope(prompts);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -116,7 +116,7 @@ TEST_F(Attachments, RequiredRowsFollowTheMeasureAndKeepTheirContent)
     Appendices().SetFiltered(false);
     EXPECT_EQ(Appendices().RecordCount(), 0);
 
-    SetDocumentValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), 5111);
+    doc.ChooseMeasure(5111);
     doc.form->RefreshRequiredAttachments();
     ApplyFilter(Appendices(), ProjectAppendixFilter());
     ASSERT_EQ(Appendices().RecordCount(), 4);
@@ -135,12 +135,12 @@ TEST_F(Attachments, RequiredRowsFollowTheMeasureAndKeepTheirContent)
     Appendices().FieldByName(QStringLiteral("NOTE"))->SetValue(QStringLiteral("vyplněno"));
     Appendices().Post();
 
-    SetDocumentValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), 5112);
+    doc.ChooseMeasure(5112);
     doc.form->RefreshRequiredAttachments();
     ApplyFilter(Appendices(), ProjectAppendixFilter());
     EXPECT_FALSE(Appendices().Locate(QStringLiteral("ID_DEF_APPENDIX"), 511102));
 
-    SetDocumentValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), 5111);
+    doc.ChooseMeasure(5111);
     doc.form->RefreshRequiredAttachments();
     Appendices().SetFiltered(false);
     EXPECT_EQ(Appendices().RecordCount(), 8); // four of each measure, none made twice
@@ -151,7 +151,7 @@ TEST_F(Attachments, RequiredRowsFollowTheMeasureAndKeepTheirContent)
 
     // The definition with a sub-measure applies only with that sub-measure, the others only
     // without one.
-    SetDocumentValue(QStringLiteral("PROJECT_SUBMEASURE.ID_SUBMEASURE"), 51111);
+    doc.ChooseSubMeasure(51111);
     doc.form->RefreshRequiredAttachments();
     ApplyFilter(Appendices(), ProjectAppendixFilter());
     EXPECT_EQ(Appendices().RecordCount(), 1);
@@ -160,7 +160,7 @@ TEST_F(Attachments, RequiredRowsFollowTheMeasureAndKeepTheirContent)
 
 TEST_F(Attachments, DeleteButtonAndHandlerSpareRequiredRows)
 {
-    SetDocumentValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), 5111);
+    doc.ChooseMeasure(5111);
     QFile source(files.filePath(QStringLiteral("vlastni.pdf")));
     WriteFile(source.fileName(), "%PDF vlastní");
     AddFile(QStringLiteral("Vlastní příloha"), source.fileName());
@@ -280,7 +280,7 @@ TEST_F(Attachments, BadFilesAreRefusedWithoutAnEmptyRow)
 
 TEST_F(Attachments, SuppliedFormIsOpenedEditedAndStoredBackAndItsCopyRemoved)
 {
-    SetDocumentValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), 5111);
+    doc.ChooseMeasure(5111);
     doc.form->RefreshRequiredAttachments();
     ASSERT_TRUE(Appendices().Locate(QStringLiteral("ID_DEF_APPENDIX"), 511104));
     const QByteArray supplied = Value("DATA").toByteArray();

@@ -2,6 +2,7 @@
 
 #include "content/MainForm.h"
 #include "controls/ControlSettings.h"
+#include "controls/NaxContracts.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
@@ -43,6 +44,18 @@ public:
         AppState::Reset();
     }
 
+    // The measure (or sub-measure) as the programme page would have it chosen: in the
+    // document and, where the definition has the page's lookup, in that control.
+    void ChooseMeasure(const QVariant& key)
+    {
+        Choose(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), QStringLiteral("PRG_MEASURE_NUMBER"), key);
+    }
+    void ChooseSubMeasure(const QVariant& key)
+    {
+        Choose(QStringLiteral("PROJECT_SUBMEASURE.ID_SUBMEASURE"), QStringLiteral("PRG_SUB_MEASURE_NUMBER"),
+            key);
+    }
+
     TemporaryHome home;
     ScriptedPrompts prompts;
     FakeDocumentView view;
@@ -50,6 +63,13 @@ public:
     std::unique_ptr<TMainForm> form;
 
 private:
+    void Choose(const QString& path, const QString& control, const QVariant& key)
+    {
+        SetDocumentValue(path, key);
+        if (auto* lookup = form ? dynamic_cast<INaxDBValue*>(form->FindComponent(control)) : nullptr)
+            lookup->SetDBValue(key);
+    }
+
     ScopedPrompts scope_;
 };
 

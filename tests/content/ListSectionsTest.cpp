@@ -272,7 +272,7 @@ TEST(ListSections, ActivityAimOfTheMeasureWithItsNumber)
 {
     BundledDocument doc(QStringLiteral("i3a/I3A-Slovensko.opini"));
     ASSERT_TRUE(doc.created);
-    SetDocumentValue(QStringLiteral("PROJECT_MEASURE.ID_MEASURE"), 9411);
+    doc.ChooseMeasure(9411);
     EXPECT_EQ(TActivityAimDetail::AimFilter(9411, QVariant()), QStringLiteral("(ID_OPATRENI = 9411)"));
     EXPECT_EQ(TActivityAimDetail::AimFilter(QVariant(), 94111),
         QStringLiteral("(ID_OPATRENI = 0) OR (ID_PODOPATRENI = 94111)"));

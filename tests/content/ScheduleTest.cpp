@@ -40,8 +40,9 @@ TEST(ScheduleRules, DurationInMonths)
             c.start.toString(Qt::ISODate).toStdString() + " " + c.end.toString(Qt::ISODate).toStdString());
         const std::optional<double> months = ProjectDurationMonths(c.start, c.end);
         ASSERT_EQ(months.has_value(), c.months.has_value());
-        if (months)
+        if (months) {
             EXPECT_NEAR(*months, *c.months, 1e-9);
+        }
     }
 }
 
