@@ -10,7 +10,7 @@
 
 namespace dotarix {
 
-class ObjectNode;
+struct ObjectNode;
 
 // A data-entry form built from its window definition: the definition named after the
 // class (class name without its first letter) is read into the form, then code lists are
