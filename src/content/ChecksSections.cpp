@@ -802,6 +802,8 @@ void ApplicationChecks::CheckJpd3GpRules()
 void ApplicationChecks::CheckProjectCode()
 {
     const QString name = QStringLiteral("tmePROJECT_CODE");
+    if (!run_.Form().FindComponent(name))
+        return; // a definition without the edit has nothing to check
     const QString code = run_.Text(name);
     for (const QChar c : code) {
         if (c != QLatin1Char('0') && !c.isSpace())
