@@ -3,6 +3,7 @@
 #include "content/ApplicationChecks.h"
 #include "content/CheckRun.h"
 #include "content/CheckToday.h"
+#include "content/ProblemList.h"
 #include "controls/Nax2DateEdit.h"
 #include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <functional>
 #include <initializer_list>
@@ -389,6 +392,37 @@ TEST_F(ChecksTest, ProgrammeTableCoversEveryCodeInItsOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgrammeCheckSteps(QLatin1String(c.code)), c.steps) << c.code;
+}
+
+TEST_F(ChecksTest, TheProblemListJumpsToTheControlOfALine)
+{
+    MainFormFixture fixture(QStringLiteral("JPD3"));
+    TMainForm& form
+        = fixture.Build(QStringLiteral("object pcGroups: TPageControl\nWidth = 600\nHeight = 400\n"
+                                       "object PROJECT: TTabSheet\nCaption = 'Projekt'\n"
+                                       "object PRJ_PROJECT_NAME: TNaxEdit\nRequiredField = True\nend\nend\n"
+                                       "object APPLICANT: TTabSheet\nCaption = 'Zadatel'\n"
+                                       "object APL_STATUTORY_GRID: TNaxDBGrid\nend\n"
+                                       "object tdbgContactPerson: TNaxDBGrid\nend\nend\nend\n"));
+    fixture.Show();
+    const QList<CheckProblem> problems = form.CheckAllProblems();
+    ASSERT_GE(problems.size(), 3);
+    EXPECT_EQ(problems.at(0).page, QStringLiteral("Projekt"));
+    EXPECT_EQ(problems.at(2).page, QStringLiteral("Zadatel"));
+    EXPECT_EQ(problems.at(2).control, QStringLiteral("APL_STATUTORY_GRID"));
+
+    ProblemListDialog list(form, problems);
+    ASSERT_EQ(list.List()->topLevelItemCount(), problems.size());
+    EXPECT_EQ(list.List()->topLevelItem(2)->text(2), problems.at(2).message);
+    QTabWidget* pages = form.PageControl();
+    pages->setCurrentIndex(0);
+    list.ShowLine(2);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    list.ShowLine(0);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    list.ShowLine(99); // no such line: nothing happens
+    if (!qEnvironmentVariableIsEmpty("DOTARIX_SCREENSHOTS"))
+        list.grab().save(qEnvironmentVariable("DOTARIX_SCREENSHOTS") + QStringLiteral("/ProblemList.png"));
 }
 
 } // namespace
