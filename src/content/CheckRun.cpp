@@ -49,9 +49,12 @@ void CheckRun::CheckRequired()
 {
     if (mode_ == CheckMode::FirstFailure) {
         ok_ = CheckRequiredFields(form_);
+        requiredPassed_ = ok_;
         return;
     }
-    for (QWidget* control : FindMissingRequiredControls(form_))
+    const QList<QWidget*> missing = FindMissingRequiredControls(form_);
+    requiredPassed_ = missing.isEmpty();
+    for (QWidget* control : missing)
         Add(control, control->objectName(), RequiredCaption(), MissingRequiredMessage(control));
 }
 

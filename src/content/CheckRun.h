@@ -37,6 +37,8 @@ public:
     TMainForm& Form() const { return form_; }
     CheckMode Mode() const { return mode_; }
     bool Ok() const { return ok_; }
+    // Whether the generic required-field check found nothing.
+    bool RequiredPassed() const { return requiredPassed_; }
     // Whether a report made now would be shown or listed.
     bool Reporting() const { return ok_ || mode_ == CheckMode::AllProblems; }
     const QList<CheckProblem>& Problems() const { return problems_; }
@@ -72,6 +74,7 @@ private:
     TMainForm& form_;
     CheckMode mode_;
     bool ok_ = true;
+    bool requiredPassed_ = true;
     QList<CheckProblem> problems_;
 };
 

@@ -540,6 +540,9 @@ void ApplicationChecks::CheckSaskoDuration(int months, const QString& message)
 
 void ApplicationChecks::CheckSaskoDfTotals()
 {
+    // The budget sums are only meaningful once every required amount is there.
+    if (!run_.RequiredPassed())
+        return;
     TMainForm& form = run_.Form();
     const QString group = QStringLiteral("I3A_SAS Vydaje");
     if (run_.Mode() == CheckMode::FirstFailure && run_.Ok())

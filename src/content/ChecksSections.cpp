@@ -849,7 +849,9 @@ bool AppendixPagesRequired()
 
 void ApplicationChecks::CheckAttachments()
 {
-    if (!run_.Ok() || !AppendixPagesRequired())
+    // The first-failure run opens the failing row's dialog, so it looks only while nothing
+    // else failed; the list looks always.
+    if ((run_.Mode() == CheckMode::FirstFailure && !run_.Ok()) || !AppendixPagesRequired())
         return;
     Dataset* appendix = AppState::Instance().DocumentDataList().Find(QStringLiteral("APPENDIX"));
     if (!appendix || !appendix->Active())

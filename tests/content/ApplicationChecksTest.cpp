@@ -62,6 +62,33 @@ TEST_F(ChecksTest, SameAmountComparesFifteenSignificantDigits)
     EXPECT_FALSE(SameAmount(0, 1e-9));
 }
 
+TEST_F(ChecksTest, SwitchesFallBackWhenTheirValueDoesNotParse)
+{
+    const struct {
+        const char* validations;
+        bool startAgainstToday;
+        QDate maxEnd;
+        int months;
+        double services;
+    } cases[] = {
+        { "", true, QDate(), 24, 0.49 },
+        { "PrjDatumStart(-1);PRJmaxToDate(31.12.2030);PrjLenMonths(36);NaklSluzby(30);", false,
+            QDate(2030, 12, 31), 36, 0.30 },
+        { "PrjDatumStart(0);PRJmaxToDate(31/12/2030);PrjLenMonths(x);NaklSluzby(x);", true, QDate(), 24, -1 },
+        { "PRJmaxToDate(31.2.2030);PrjLenMonths(-1);NaklSluzby;", true, QDate(), -1, -1 },
+        { "prjmaxtodate(1.5.2009);", true, QDate(2009, 5, 1), 24, 0.49 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.validations);
+        AppState::Instance().Configuration().Validations = QLatin1String(c.validations);
+        EXPECT_EQ(CheckSwitches::StartAgainstToday(), c.startAgainstToday);
+        EXPECT_EQ(CheckSwitches::MaxProjectEnd(), c.maxEnd);
+        EXPECT_EQ(CheckSwitches::MaxDurationMonths(), c.months);
+        EXPECT_DOUBLE_EQ(CheckSwitches::ServicesShare(), c.services);
+    }
+    AppState::Instance().Configuration().Validations.clear();
+}
+
 TEST_F(ChecksTest, TerritoryLimitsTakeTheCzechPluralOfTheLimit)
 {
     const struct {
