@@ -1,6 +1,7 @@
 // The whole data check of the application form over a growing application: budget items,
 // partners with their people and addresses, indicator values and places. The check should
-// grow linearly with the rows; compare the time per run at scale 1 and scale 10.
+// grow linearly with the rows; compare the time per run at scale 1 and scale 10. The main()
+// of this binary (with its QApplication) is the budget page benchmark's.
 
 #include "content/CheckRun.h"
 #include "content/MainForm.h"
@@ -13,8 +14,6 @@
 #include "programme/ProgrammeConfigurationLoader.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
 
 #include <initializer_list>
 #include <memory>
@@ -96,15 +95,3 @@ BENCHMARK(BM_CheckAllProblems)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace dotarix
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -66,7 +66,7 @@ std::optional<qint64> KeyOf(const QVariant& value)
     return ok ? std::optional<qint64>(key) : std::nullopt;
 }
 
-long double Amount(const QVariant& value)
+long double Number(const QVariant& value)
 {
     return static_cast<long double>(ValueToNumber(value));
 }
@@ -159,6 +159,9 @@ CostTree::CostTree(Dataset& costs)
     for (int i : order) {
         const CostItem& item = items_[i];
         children_[item.parent.value_or(kTopLevel)].append(i);
+        const QPair<qint64, QString> source(item.group, item.sourceType);
+        if (!item.sourceType.isEmpty() && !bySource_.contains(source))
+            bySource_.insert(source, item.key);
     }
 }
 
@@ -211,11 +214,11 @@ long double CostTree::SubtreeTotal(qint64 key, int depth) const
     const auto it = children_.constFind(key);
     if (it == children_.constEnd() || it->isEmpty()) {
         const bool counted = !item->parent && item->count.isValid() && !item->count.isNull();
-        return counted ? Amount(item->total) : 0;
+        return counted ? Number(item->total) : 0;
     }
     long double sum = 0;
     for (int i : *it)
-        sum += SubtreeTotal(items_[i].key, depth + 1) + Amount(items_[i].total);
+        sum += SubtreeTotal(items_[i].key, depth + 1) + Number(items_[i].total);
     return sum;
 }
 
@@ -224,20 +227,36 @@ long double CostTree::TopLevelTotal(qint64 group, const QString& skipSourceType)
     long double sum = 0;
     for (const CostItem* item : Children(std::nullopt, group)) {
         if (skipSourceType.isEmpty() || item->sourceType != skipSourceType)
-            sum += Amount(item->total);
+            sum += Number(item->total);
     }
     return sum;
 }
 
 qint64 CostTree::FindBySource(qint64 group, const QString& sourceType) const
 {
-    // The first in key order, as a search of the table would meet it.
-    qint64 found = -1;
-    for (const CostItem& item : items_) {
-        if (item.group == group && item.sourceType == sourceType && (found < 0 || item.key < found))
-            found = item.key;
+    return bySource_.value(QPair<qint64, QString>(group, sourceType), -1);
+}
+
+QVariant CostTree::Amount(const CostItem& item, const QString& field)
+{
+    if (field == QLatin1String("ITEMS_COUNT"))
+        return item.count;
+    if (field == QLatin1String("ITEM_COSTS"))
+        return item.price;
+    if (field == QLatin1String("TOTAL_COSTS"))
+        return item.total;
+    if (field.size() == 6 && field.startsWith(QLatin1String("YEAR0"))) {
+        const int year = field.at(5).digitValue();
+        if (year >= 1 && year <= 5)
+            return item.years[year - 1];
     }
-    return found;
+    return {};
+}
+
+double CostTree::SourceValue(qint64 group, const QString& sourceType, const QString& field) const
+{
+    const CostItem* item = Item(FindBySource(group, sourceType));
+    return item ? ValueToNumber(Amount(*item, field)) : 0;
 }
 
 qint64 CostTree::RowAtPath(const QList<int>& path, qint64 group) const

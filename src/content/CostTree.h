@@ -59,8 +59,12 @@ public:
     // Sum of TOTAL_COSTS over the top-level rows of the group; `skipSourceType` names a row
     // left out (a subtotal of the others).
     long double TopLevelTotal(qint64 group, const QString& skipSourceType = QString()) const;
-    // The row of the group with the SOURCE_TYPE; -1 when there is none.
+    // The row of the group with the SOURCE_TYPE (the first in key order); -1 when there is none.
     qint64 FindBySource(qint64 group, const QString& sourceType) const;
+    // An amount field of a row (ITEMS_COUNT, ITEM_COSTS, TOTAL_COSTS, YEAR01 … YEAR05).
+    static QVariant Amount(const CostItem& item, const QString& field);
+    // The amount field of the row of the group with the SOURCE_TYPE; missing or null is 0.
+    double SourceValue(qint64 group, const QString& sourceType, const QString& field) const;
     // The row at the outline position `path` (1-based numbers per level, as the labels show
     // them) in the group; -1 when the group has no row there.
     qint64 RowAtPath(const QList<int>& path, qint64 group) const;
@@ -74,6 +78,7 @@ private:
     QHash<qint64, int> index_;
     // Children of a key in key order over all groups; the top level under kTopLevel.
     QHash<qint64, QList<int>> children_;
+    QHash<QPair<qint64, QString>, qint64> bySource_;
 };
 
 // Key of the group with TYPE = type in GROUP_COSTS_RLZ, -1 when there is none.

@@ -4,6 +4,7 @@
 #include "content/MainForm.h"
 #include "content/ProjectCosts.h"
 
+#include "controls/ChangeNotification.h"
 #include "controls/NaxCheckBox.h"
 #include "controls/NaxNumEdit.h"
 #include "controls/NaxRadioGroup.h"
@@ -146,24 +147,11 @@ bool IsNullValue(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
-QVariant SnapshotValue(const CostItem& item, const QString& field)
-{
-    if (field == QLatin1String("ITEMS_COUNT"))
-        return item.count;
-    if (field == QLatin1String("ITEM_COSTS"))
-        return item.price;
-    if (field == QLatin1String("TOTAL_COSTS"))
-        return item.total;
-    if (field.startsWith(QLatin1String("YEAR0")))
-        return item.years[field.mid(5).toInt() - 1];
-    return {};
-}
-
 // Writes the fields whose value differs from the snapshot; the table is searched only then.
 void SetCostFields(Dataset& costs, const CostItem& item, const QList<QPair<QString, QVariant>>& values)
 {
     for (const auto& [field, value] : values) {
-        const QVariant now = SnapshotValue(item, field);
+        const QVariant now = CostTree::Amount(item, field);
         const bool same = IsNullValue(now) || IsNullValue(value) ? IsNullValue(now) == IsNullValue(value)
                                                                  : now.toDouble() == value.toDouble();
         if (!same)
@@ -303,11 +291,19 @@ void TMainForm::RefreshCostGroups()
         items.append(name.isValid() && !name.isNull() ? name.toString() : code);
     }
     FlagScope building(costsBuilding_);
-    if (radio->Items() != items) {
-        radio->SetItems(items);
-        radio->SetColumns(std::max<int>(1, int(items.size())));
+    // Showing the group chosen is no change of the document.
+    const ChangeNotificationProc notify = SetChangeNotification([](QWidget*) {});
+    try {
+        if (radio->Items() != items) {
+            radio->SetItems(items);
+            radio->SetColumns(std::max<int>(1, int(items.size())));
+        }
+        radio->SetItemIndex(CostGroupIndex());
+    } catch (...) {
+        SetChangeNotification(notify);
+        throw;
     }
-    radio->SetItemIndex(CostGroupIndex());
+    SetChangeNotification(notify);
     // A programme with one unnamed group has nothing to choose.
     radio->setVisible(!items.isEmpty());
 }
@@ -361,7 +357,10 @@ void TMainForm::RefreshCostHeaders()
         label->setVisible(percent);
     if (auto* label = Component<QLabel>(QStringLiteral("lPC_UNIT")))
         label->setVisible(!i3a);
+    // The I3A rows show their amount in the price column: no count, no total.
     if (auto* label = Component<QLabel>(QStringLiteral("lPC_ITEMS_COUNT")))
+        label->setVisible(!i3a);
+    if (auto* label = Component<QLabel>(QStringLiteral("lPC_TOTAL_COSTS")))
         label->setVisible(!i3a);
     if (!box || !content)
         return;
@@ -397,8 +396,10 @@ void TMainForm::RefreshBudget()
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     {
         FlagScope building(costsBuilding_);
-        const bool updates = content->updatesEnabled();
-        content->setUpdatesEnabled(false);
+        // Rows made on a hidden page are shown in one go at the end, instead of each asking
+        // to be laid out and painted on its own.
+        const bool shown = !content->isHidden();
+        content->hide();
         // Old rows go at once, so that their names are free for the new ones.
         const QList<QWidget*> old = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* panel : old)
@@ -415,7 +416,7 @@ void TMainForm::RefreshBudget()
         const CostTree tree(*costs);
         BuildCostRows(tree, std::nullopt, 0, QString());
         content->resize(content->width(), std::max(costRowsBottom_, box->viewport()->height()));
-        content->setUpdatesEnabled(updates);
+        content->setVisible(shown);
     }
     selectedCost_ = -1;
     selectedCostPath_.clear();
@@ -442,6 +443,10 @@ void TMainForm::BuildCostRows(
     const auto columnX = [&](int column) { return width - kRightMargin - kColumnStep * (columns - column); };
     const int unitX = columnX(0) - kUnitWidth - 4;
     CostRowClicks& clicks = CostRowClicks::Of(*this);
+    QFont boldFont = content->font();
+    boldFont.setBold(true);
+    const QFontMetrics metrics(depth == 0 ? boldFont : content->font());
+    const QFontMetrics unitMetrics(content->font());
 
     const QList<const CostItem*> rows = tree.Children(parent, costGroup_);
     for (int n = 0; n < rows.size(); ++n) {
@@ -465,11 +470,8 @@ void TMainForm::BuildCostRows(
         auto* label = new QLabel(panel);
         label->setObjectName(QStringLiteral("L_") + key);
         const QString text = outline + QLatin1Char(' ') + item.name;
-        if (depth == 0) {
-            QFont bold = label->font();
-            bold.setBold(true);
-            label->setFont(bold);
-        }
+        if (depth == 0)
+            label->setFont(boldFont);
         label->installEventFilter(&clicks);
         AddComponent(label);
 
@@ -481,7 +483,6 @@ void TMainForm::BuildCostRows(
 
         const int indent = depth * 10 + 2;
         const int nameRoom = (showUnit ? unitX : columnX(0)) - 4 - indent;
-        const QFontMetrics metrics(label->font());
         const bool twoLines = metrics.horizontalAdvance(text) > nameRoom;
         const int editTop = twoLines ? kLabelLineHeight + 2 : 2;
         const int height = editTop + kEditHeight + 2;
@@ -497,7 +498,7 @@ void TMainForm::BuildCostRows(
         if (showUnit) {
             auto* unit = new QLabel(panel);
             unit->setObjectName(QStringLiteral("lPC_UNIT_") + key);
-            unit->setText(QFontMetrics(unit->font()).elidedText(item.unit, Qt::ElideRight, kUnitWidth));
+            unit->setText(unitMetrics.elidedText(item.unit, Qt::ElideRight, kUnitWidth));
             unit->setGeometry(unitX, editTop + (kEditHeight - metrics.height()) / 2, kUnitWidth,
                 std::min(metrics.height(), kEditHeight));
             unit->installEventFilter(&clicks);
@@ -519,6 +520,12 @@ void TMainForm::BuildCostRows(
             return edit;
         };
         const bool subtotal = percent && item.sourceType == kSubtotalRow;
+        // Made in column order, which is the order the Tab key takes them in.
+        if (leaf) {
+            TNaxNumEdit* count = makeEdit(kCountPrefix, 0, item.count, countFixed || subtotal);
+            count->setVisible(!i3a);
+            makeEdit(kPricePrefix, 1, item.price, subtotal || (PriceFromYears() && years));
+        }
         if (showTotal) {
             TNaxNumEdit* total = makeEdit(kTotalPrefix, 2, item.total, true);
             total->setVisible(!i3a);
@@ -555,22 +562,12 @@ void TMainForm::BuildCostRows(
                 }
                 SetCostFields(*costs, item, cleared);
             }
-        } else {
-            TNaxNumEdit* count = makeEdit(kCountPrefix, 0, item.count, countFixed || subtotal);
-            count->setVisible(!i3a);
-            makeEdit(kPricePrefix, 1, item.price, subtotal || (PriceFromYears() && years));
-            if (depth > 0) {
-                if (!showTotal) {
-                    TNaxNumEdit* total = makeEdit(kTotalPrefix, 2, item.total, true);
-                    total->setVisible(!i3a);
-                }
-                if (!viewing) {
-                    QList<QPair<QString, QVariant>> cleared;
-                    for (int y = 1; y <= 5; ++y)
-                        cleared.append({ QStringLiteral("YEAR0%1").arg(y), QVariant() });
-                    SetCostFields(*costs, item, cleared);
-                }
-            }
+        } else if (depth > 0 && !viewing) {
+            // Years belong to the top level only.
+            QList<QPair<QString, QVariant>> cleared;
+            for (int y = 1; y <= 5; ++y)
+                cleared.append({ QStringLiteral("YEAR0%1").arg(y), QVariant() });
+            SetCostFields(*costs, item, cleared);
         }
     }
 }
@@ -637,64 +634,79 @@ void TMainForm::ePC_EDITChange(QObject* sender)
 
 void TMainForm::ApplyCostSummaryRules()
 {
-    if (costSummaryRunning_)
+    Dataset* costs = Table(QStringLiteral("PROJECT_COSTS"));
+    Dataset* groups = Table(QStringLiteral("GROUP_COSTS_RLZ"));
+    if (costSummaryRunning_ || !costs || !groups)
         return;
     FlagScope running(costSummaryRunning_);
-    // A summary row gets its amount as total and, counting 1, as price.
-    const auto write = [this](const QString& group, const QString& row, long double value) {
-        SetCostRowEdit(group, row, double(value), kTotalPrefix);
-        SetCostRowEdit(group, row, double(value), kPricePrefix);
-    };
-    const auto sum = [this](const QString& group, std::initializer_list<const char*> rows,
+    // One reading of the table serves the whole rule; a row computed from another computed
+    // row takes the value just computed.
+    const CostTree tree(*costs);
+    qint64 group = -1;
+    const auto sum = [&tree, &group](std::initializer_list<const char*> rows,
                          const QString& field = QStringLiteral("TOTAL_COSTS")) {
         long double total = 0;
         for (const char* row : rows)
-            total += CostRowValue(group, QLatin1String(row), field);
+            total += tree.SourceValue(group, QLatin1String(row), field);
         return total;
     };
+    const auto edit = [this, &tree, &group](const char* row, long double value, const QString& prefix) {
+        const qint64 key = tree.FindBySource(group, QLatin1String(row));
+        if (key >= 0)
+            SetEditValue(prefix + QString::number(key), double(value));
+    };
+    // A summary row gets its amount as total and, counting 1, as price.
+    const auto write = [&edit](const char* row, long double value) {
+        edit(row, value, kTotalPrefix);
+        edit(row, value, kPricePrefix);
+    };
+    const auto use = [&group, groups](const QString& type) {
+        group = CostGroupKey(*groups, type);
+        return group >= 0;
+    };
     if (IsOprlzJpd3Family(Config())) {
+        if (!use(kOprlzGroup))
+            return;
         const auto parts = { "OS_NAKLADY", "CESTOVNE", "ZARIZENI_VYB", "KANCELAR", "SLUZBY", "STAVEB_UPRAVY",
             "PRIMA_PODPORA" };
-        SetCostRowEdit(kOprlzGroup, kSubtotalRow, 1, kCountPrefix);
-        write(kOprlzGroup, kSubtotalRow, sum(kOprlzGroup, parts));
-        for (int y = 1; y <= 5; ++y) {
-            SetCostRowEdit(kOprlzGroup, kSubtotalRow,
-                double(sum(kOprlzGroup, parts, QStringLiteral("YEAR0%1").arg(y))),
+        edit("UZNAT_NAKL", 1, kCountPrefix);
+        write("UZNAT_NAKL", sum(parts));
+        for (int y = 1; y <= 5; ++y)
+            edit("UZNAT_NAKL", sum(parts, QStringLiteral("YEAR0%1").arg(y)),
                 kYearPrefix + QString::number(y) + QLatin1Char('_'));
-        }
     } else if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Slovensko"))) {
-        const QString group = QStringLiteral("I3A_SLO Vydaje");
-        write(group, QStringLiteral("ZPUS_VYDAJE"),
-            sum(group,
-                { "OS_VYDAJE", "VECNE_VYDAJE", "VEC_VYDAJE", "EXT_SLUZBY", "INVEST", "VYDAJE_PRIP_PROJ",
-                    "VYDAJE_PUBLICITA", "OSTAT_VYDAJE", "OSTAT_VYDAJ" }));
-        write(group, QStringLiteral("CELKOVE_VYDAJE"), sum(group, { "ZPUS_VYDAJE", "NEZPUS_VYDAJE" }));
-        write(group, QStringLiteral("ZAKLAD_ERDF"),
-            sum(group, { "ZPUS_VYDAJE" }) - sum(group, { "OCEKAVANE_PRIJMY" }));
+        if (!use(QStringLiteral("I3A_SLO Vydaje")))
+            return;
+        const long double eligible = sum({ "OS_VYDAJE", "VECNE_VYDAJE", "VEC_VYDAJE", "EXT_SLUZBY", "INVEST",
+            "VYDAJE_PRIP_PROJ", "VYDAJE_PUBLICITA", "OSTAT_VYDAJE", "OSTAT_VYDAJ" });
+        write("ZPUS_VYDAJE", eligible);
+        write("CELKOVE_VYDAJE", eligible + sum({ "NEZPUS_VYDAJE" }));
+        write("ZAKLAD_ERDF", eligible - sum({ "OCEKAVANE_PRIJMY" }));
     } else if (OneOf({ "I3A-Sasko_DF" })) {
-        const QString group = QStringLiteral("I3A_SAS Vydaje");
-        write(group, QStringLiteral("CELKOVE_ZPUSOBILE"),
-            sum(group, { "VEC_VYDAJE", "INVEST_VYDAJE", "OSOB_VYDAJE" }));
-        write(group, QStringLiteral("NAKL_FINANC"),
-            sum(group, { "CELKOVE_ZPUSOBILE" }) - sum(group, { "OCEKAVANE_PRIJMY" }));
+        if (!use(QStringLiteral("I3A_SAS Vydaje")))
+            return;
+        const long double eligible = sum({ "VEC_VYDAJE", "INVEST_VYDAJE", "OSOB_VYDAJE" });
+        write("CELKOVE_ZPUSOBILE", eligible);
+        write("NAKL_FINANC", eligible - sum({ "OCEKAVANE_PRIJMY" }));
     } else if (OneOf({ "I3A-Bavorsko_DF" })) {
-        const QString group = QStringLiteral("I3A_BAV Vydaje");
-        write(group, QStringLiteral("CELKOVE_VYDAJE"),
-            sum(group, { "PROJ_PRIPRAVA", "PERSONAL_VYDAJE", "VEC_VYDAJE", "OSTAT_VYDAJ" }));
-        write(group, QStringLiteral("CELKOVE_ZPUSOBILE"),
-            sum(group, { "CELKOVE_VYDAJE" }) - sum(group, { "NEZPUS_VYDAJE" }));
-        write(group, QStringLiteral("ZPUS_VYDAJE"),
-            sum(group, { "CELKOVE_ZPUSOBILE" }) - sum(group, { "OCEKAVANE_PRIJMY" }));
+        if (!use(QStringLiteral("I3A_BAV Vydaje")))
+            return;
+        const long double all = sum({ "PROJ_PRIPRAVA", "PERSONAL_VYDAJE", "VEC_VYDAJE", "OSTAT_VYDAJ" });
+        const long double eligible = all - sum({ "NEZPUS_VYDAJE" });
+        write("CELKOVE_VYDAJE", all);
+        write("CELKOVE_ZPUSOBILE", eligible);
+        write("ZPUS_VYDAJE", eligible - sum({ "OCEKAVANE_PRIJMY" }));
     } else if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Polsko"))) {
-        const QString group = QStringLiteral("I3A_POL Vydaje");
-        write(group, QStringLiteral("ZPUS_VYDAJE"),
-            sum(group,
-                { "PERS_VYDAJE", "OS_VYDAJE", "VEC_VYDAJE", "EXTERNI_SLUZBY", "EXT_SLUZBY", "INVESTICE",
-                    "PUBLICITA", "VYDAJE_PRIPRAVA" }));
-        write(group, QStringLiteral("CELKOVE_ZPUSOBILE"),
-            sum(group, { "ZPUS_VYDAJE" }) - sum(group, { "OCEKAVANE_PRIJMY" }));
+        if (!use(QStringLiteral("I3A_POL Vydaje")))
+            return;
+        const long double eligible = sum({ "PERS_VYDAJE", "OS_VYDAJE", "VEC_VYDAJE", "EXTERNI_SLUZBY",
+            "EXT_SLUZBY", "INVESTICE", "PUBLICITA", "VYDAJE_PRIPRAVA" });
+        write("ZPUS_VYDAJE", eligible);
+        write("CELKOVE_ZPUSOBILE", eligible - sum({ "OCEKAVANE_PRIJMY" }));
     } else if (IsProgrammeOrShortened(Config(), QStringLiteral("I3A-Rakousko"))) {
-        const double total = double(GroupTotalByType(QStringLiteral("I3A_RAK Vydaje")));
+        if (!use(QStringLiteral("I3A_RAK Vydaje")))
+            return;
+        const double total = double(tree.TopLevelTotal(group));
         const double revenue = EditValue(QStringLiteral("tnePROJECT_GUESS_REVENUE"));
         const bool viewing = FormMode() == OpenMode::View;
         const auto enable = [this, viewing](const char* name, bool enabled) {
