@@ -864,8 +864,9 @@ void ApplicationChecks::CheckAttachments()
         const double count = pages ? ValueToNumber(appendix->RecordValue(row, pages->Index())) : 0;
         const bool fileRequired = required && appendix->RecordValue(row, required->Index()).toBool();
         const bool fileEdited = edited && appendix->RecordValue(row, edited->Index()).toBool();
-        if (count <= 0)
-            run_.ReportField(QStringLiteral("APPENDIX_GRID"), QStringLiteral("Nezadán počet listů."));
+        if (count <= 0) // the text ends a sentence already: no "!" after its full stop
+            run_.ReportFieldPair(
+                QStringLiteral("APPENDIX_GRID"), QStringLiteral("Nezadán počet listů."), QString());
         else if (fileRequired && !fileEdited)
             run_.ReportField(
                 QStringLiteral("APPENDIX_GRID"), QStringLiteral("Nebyl upravený soubor povinné přílohy"));
