@@ -9,6 +9,7 @@
 #include "app/TitlePicture.h"
 #include "app/ToolBarIcons.h"
 #include "content/MainForm.h"
+#include "content/ProblemList.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxHelp.h"
@@ -73,7 +74,7 @@ QStringList ActionNames(DocumentCommand command)
     case DocumentCommand::Payments:
         return { QStringLiteral("aPayments"), QStringLiteral("aPaymentsTB") };
     case DocumentCommand::Check:
-        return { QStringLiteral("aCheck"), QStringLiteral("aCheckTB") };
+        return { QStringLiteral("aCheck"), QStringLiteral("aCheckTB"), QStringLiteral("aCheckAll") };
     case DocumentCommand::Unlock:
         return { QStringLiteral("aUnlock") };
     }
@@ -220,6 +221,8 @@ void TMainWindow::BuildMenu()
         &TMainWindow::aPrintExecute, false);
     request->addSeparator();
     AddAction(request, "aCheck", QStringLiteral("&Kontrola dat"), {}, &TMainWindow::aCheckExecute, false);
+    AddAction(request, "aCheckAll", QStringLiteral("Kontrola dat - &seznam všech problémů..."), {},
+        &TMainWindow::aCheckAllExecute, false);
     request->addSeparator();
     AddAction(request, "aPayments", QStringLiteral("&Platby"), {}, &TMainWindow::aPaymentsExecute, false);
     QAction* exitAction = new QAction(QStringLiteral("&Konec"), this);
@@ -777,6 +780,30 @@ void TMainWindow::aCheckExecute()
         dockedForm_->SetModified(true);
         SetCommandEnabled(DocumentCommand::Save, true);
     }
+}
+
+void TMainWindow::aCheckAllExecute()
+{
+    auto* form = qobject_cast<TMainForm*>(dockedForm_.data());
+    if (!DocumentShown() || !form)
+        return;
+    const bool saveEnabled = CommandEnabled(DocumentCommand::Save);
+    const QList<CheckProblem> problems = form->CheckAllProblems();
+    if (saveEnabled && dockedForm_) {
+        dockedForm_->SetModified(true);
+        SetCommandEnabled(DocumentCommand::Save, true);
+    }
+    if (problems.isEmpty()) {
+        Prompts::Current().Information(AppName(), QStringLiteral("Validace úspěšně dokončena."));
+        return;
+    }
+    // One list beside the form; a new check replaces the previous one.
+    if (problemList_)
+        problemList_->deleteLater();
+    problemList_ = new ProblemListDialog(*form, problems, this);
+    problemList_->setAttribute(Qt::WA_DeleteOnClose);
+    problemList_->show();
+    problemList_->ShowLine(0);
 }
 
 void TMainWindow::aPaymentsExecute()

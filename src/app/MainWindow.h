@@ -22,6 +22,7 @@ class QToolBar;
 
 namespace dotarix {
 
+class ProblemListDialog;
 class TMainForm;
 
 // The application's only top-level window: menu, tool bars, status bar and the client panel
@@ -93,6 +94,8 @@ public slots:
     void aUnlockExecute();
     void aPrintExecute();
     void aCheckExecute();
+    // The data check listing every problem in a window beside the form.
+    void aCheckAllExecute();
     void aPaymentsExecute();
     void aUpdateNameExecute();
     void aMultiLinePageControlExecute();
@@ -135,6 +138,7 @@ private:
     QToolBar* actionToolBar1_ = nullptr;
     QPointer<TDotarixForm> dockedForm_;
     QPointer<THelpViewer> helpViewer_;
+    QPointer<ProblemListDialog> problemList_;
     bool dockedIsPayment_ = false;
     bool startedUp_ = false;
     bool scaled_ = false;

@@ -1,11 +1,13 @@
 #include "app/EditorApplication.h"
 #include "app/cli/CommandLine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -16,7 +18,15 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
 
     if (!request.Error.isEmpty() || !request.Arguments.isEmpty()) {
-        QCoreApplication app(argc, argv);
+        // The data check builds the application form, which needs widgets though none is shown.
+        std::unique_ptr<QCoreApplication> app;
+        if (request.Error.isEmpty() && dotarix::CommandNeedsWidgets(request.Arguments)) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (!request.Error.isEmpty()) {

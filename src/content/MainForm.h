@@ -10,6 +10,9 @@ class QTabWidget;
 
 namespace dotarix {
 
+class ApplicationChecks;
+enum class CheckMode;
+struct CheckProblem;
 class CostTree;
 class Dataset;
 struct ProgrammeConfiguration;
@@ -314,6 +317,15 @@ public:
     // What a save of the form settles for the schedule and the indicators.
     void SaveScheduleAndIndicators();
 
+    // The data check: the required fields, the checks every programme runs and the
+    // programme's own. The first problem is shown and focused; a finally saved document
+    // passes unchecked.
+    bool Validate() override;
+    // The same checks, listing every problem instead of stopping at the first.
+    QList<CheckProblem> CheckAllProblems();
+    // Brings a listed problem's control into view and focuses it.
+    void ShowProblem(const CheckProblem& problem);
+
 protected:
     void AfterDefinition() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -334,6 +346,8 @@ protected:
     virtual void RefreshPublicProcurement() { }
 
 private:
+    friend class ApplicationChecks;
+    bool RunChecks(CheckMode mode, QList<CheckProblem>* problems);
     void RefreshPage(const QString& page);
     // The generic step of a page with a list: keep the current row across the refilter and
     // let the page's buttons follow whether there is one and whether the form only views.

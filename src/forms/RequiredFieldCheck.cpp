@@ -52,22 +52,27 @@ bool Fails(TNaxForm& form, QWidget* control)
     return form.CheckValidateForReadOnlyFields() || !IsReadOnly(control);
 }
 
-QWidget* SearchContainer(TNaxForm& form, QWidget* container);
+// With `all` set the walk does not stop at a failure: every failing control is appended
+// and the walk goes on, in the same order.
+QWidget* SearchContainer(TNaxForm& form, QWidget* container, QList<QWidget*>* all = nullptr);
 
-QWidget* SearchControl(TNaxForm& form, QWidget* control)
+QWidget* SearchControl(TNaxForm& form, QWidget* control, QList<QWidget*>* all)
 {
-    if (Fails(form, control))
-        return control;
-    return SearchContainer(form, control);
+    if (Fails(form, control)) {
+        if (!all)
+            return control;
+        all->append(control);
+    }
+    return SearchContainer(form, control, all);
 }
 
-QWidget* SearchContainer(TNaxForm& form, QWidget* container)
+QWidget* SearchContainer(TNaxForm& form, QWidget* container, QList<QWidget*>* all)
 {
     if (auto* pages = qobject_cast<QTabWidget*>(container)) {
         for (int i = 0; i < pages->count(); ++i) {
             if (!pages->isTabVisible(i))
                 continue;
-            if (QWidget* found = SearchControl(form, pages->widget(i)))
+            if (QWidget* found = SearchControl(form, pages->widget(i), all))
                 return found;
         }
         return nullptr;
@@ -82,7 +87,7 @@ QWidget* SearchContainer(TNaxForm& form, QWidget* container)
     for (QWidget* child : children) {
         if (!IsControlVisible(child))
             continue;
-        if (QWidget* found = SearchControl(form, child))
+        if (QWidget* found = SearchControl(form, child, all))
             return found;
     }
     return nullptr;
@@ -92,6 +97,8 @@ bool CanTakeFocus(const QWidget* control)
 {
     return control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
 }
+
+} // namespace
 
 void BringIntoView(QWidget* control)
 {
@@ -103,11 +110,27 @@ void BringIntoView(QWidget* control)
     }
 }
 
-} // namespace
+void FocusReportedControl(TNaxForm& form, QWidget* control)
+{
+    if (CanTakeFocus(control)) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    BringIntoView(control);
+    if (CanTakeFocus(control) || !form.isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
 
 QWidget* FindMissingRequiredControl(TNaxForm& form)
 {
     return SearchContainer(form, &form);
+}
+
+QList<QWidget*> FindMissingRequiredControls(TNaxForm& form)
+{
+    QList<QWidget*> all;
+    SearchContainer(form, &form, &all);
+    return all;
 }
 
 QString MissingRequiredMessage(QWidget* control)
@@ -140,13 +163,7 @@ bool CheckRequiredFields(TNaxForm& form)
     if (!missing)
         return true;
     form.ShowWarning(MissingRequiredMessage(missing));
-    if (CanTakeFocus(missing)) {
-        missing->setFocus(Qt::OtherFocusReason);
-    } else {
-        BringIntoView(missing);
-        if (CanTakeFocus(missing) || !form.isVisible())
-            missing->setFocus(Qt::OtherFocusReason);
-    }
+    FocusReportedControl(form, missing);
     return false;
 }
 

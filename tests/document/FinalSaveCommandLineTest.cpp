@@ -172,6 +172,18 @@ TEST_F(CommandLine, ExportAndFinalSaveOfDocumentFiles)
     EXPECT_EQ(notFinal.exitCode, 1);
     EXPECT_TRUE(notFinal.err.contains("není finálně uložená"));
 
+    // A monitoring report complete enough for its data check.
+    UseProgramme(QStringLiteral("monitoring/MONITORING.opini"));
+    life = std::make_unique<DocumentLifeCycle>(view, InstallationFolder());
+    prompts.AnswerText(QStringLiteral("Kompletni"));
+    ASSERT_TRUE(life->NewDocument());
+    SetDocumentValue(QStringLiteral("PROJECT.NAME_CZ"), QStringLiteral("Projekt"));
+    SetDocumentValue(QStringLiteral("SUBJECT.SUBJECT_NAME"), QStringLiteral("Obec Lhota"));
+    SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Novák"));
+    ASSERT_TRUE(life->SaveDocument(life->CurrentPath(), false));
+    prompts.Clear();
+    const QString validPath = life->CurrentPath();
+
     // Refusals stamp nothing and print the first message.
     const struct {
         const char* name;
@@ -179,7 +191,7 @@ TEST_F(CommandLine, ExportAndFinalSaveOfDocumentFiles)
         QString folder;
         const char* errContains;
     } refusals[] = {
-        { "missing folder", draftPath, dir.filePath(QStringLiteral("chybi")), "neexistuje" },
+        { "missing folder", validPath, dir.filePath(QStringLiteral("chybi")), "neexistuje" },
         { "carrier", carrierPath, dir.path(), "nelze finálně uložit" },
     };
     for (const auto& r : refusals) {
@@ -192,14 +204,27 @@ TEST_F(CommandLine, ExportAndFinalSaveOfDocumentFiles)
         EXPECT_EQ(FileBytes(r.document), before);
     }
 
+    // The draft fails the data check: every problem on its own line, nothing stamped.
+    {
+        const QByteArray before = FileBytes(draftPath);
+        const ProcessRun run
+            = Dotarix({ QStringLiteral("final-save"), draftPath, QStringLiteral("--to"), dir.path() });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(
+            run.err.contains("\tAPL_STATUTORY_GRID\tMusí být zadán alespoň jeden statutární zástupce!\n"))
+            << run.err.toStdString();
+        EXPECT_TRUE(
+            run.err.contains("\tKEY_ACTIVITY_GRID\tMusí být zadána alespoň jedna klíčová aktivita!\n"));
+        EXPECT_EQ(FileBytes(draftPath), before);
+    }
+
     QTemporaryDir target;
     const ProcessRun saved
-        = Dotarix({ QStringLiteral("final-save"), draftPath, QStringLiteral("--to"), target.path() });
+        = Dotarix({ QStringLiteral("final-save"), validPath, QStringLiteral("--to"), target.path() });
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
-    EXPECT_TRUE(saved.err.contains("bez okna"));
     const QString exportPath = QString::fromUtf8(saved.out).trimmed();
     EXPECT_EQ(QFileInfo(exportPath).absolutePath(), QFileInfo(target.path()).absoluteFilePath());
-    const DocumentHeader header = DocumentFile::ReadHeader(draftPath);
+    const DocumentHeader header = DocumentFile::ReadHeader(validPath);
     EXPECT_EQ(header.State, DocumentState::FinallySaved);
     TEncryptDocument cipher;
     const ExchangeKey key = ExchangeKeyForHeader(header.KeyName);
@@ -208,6 +233,6 @@ TEST_F(CommandLine, ExportAndFinalSaveOfDocumentFiles)
     const QString draftHash = ElementText(xml, QStringLiteral("HASH"), &parseError);
     EXPECT_EQ(parseError, QString());
     EXPECT_EQ(draftHash, IdentificationHash(ElementText(xml, QStringLiteral("UID"), &parseError)));
-    EXPECT_EQ(QFileInfo(exportPath).fileName(), QStringLiteral("Dotarix-1-4_I_PRJ_") + draftHash + ".XML");
+    EXPECT_EQ(QFileInfo(exportPath).fileName(), QStringLiteral("Dotarix-1-4_I_UKA_") + draftHash + ".XML");
     EXPECT_NE(draftHash, hash);
 }

@@ -10,6 +10,7 @@
 #include "content/MainForm.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
+#include "controls/NaxCheckBox.h"
 #include "controls/NaxContracts.h"
 #include "controls/NaxDBGrid.h"
 #include "controls/NaxEdit.h"
@@ -173,6 +174,43 @@ protected:
             QApplication::sendEvent(edit, &release);
         }
     }
+    // What the data check of OPRLZ-GP asks of a new application beyond the names typed in:
+    // the applicant's surname for its legal form, a statutory representative and a contact
+    // person, an activity and a goal group, one option of each group, a key activity with a
+    // ticked month and a place.
+    void CompleteForDataCheck()
+    {
+        SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
+        // Keys 1 to 3 are the applicant's own addresses; people's addresses come after them.
+        AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
+        SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
+        SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("S"));
+        SetDocumentValue(QStringLiteral("ADDRESS.STREET"), QStringLiteral("Statutární 3"));
+        AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
+        SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
+        SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
+        for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
+            AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
+            SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
+        }
+        const double activity
+            = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY.NAME"), QStringLiteral("Stavba"));
+        AppendWithNextKey(
+            QStringLiteral("KEY_ACTIVITY_TIMETABLE"), QStringLiteral("ID_KEY_ACTIVITY_TIMETABLE"), -1, 0);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.ID_KEY_ACTIVITY"), activity);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.YEAR"), 1);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.I"), QStringLiteral("A"));
+        AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
+        SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
+        for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
+                 "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
+            auto* check = window->DockedForm()->findChild<TNaxCheckBox*>(QLatin1String(box));
+            ASSERT_NE(check, nullptr) << box;
+            check->SetChecked(true);
+        }
+    }
+
     // New request through the menu, named and with the project name typed in.
     void CreateAndFill(const QString& requestName, const QString& projectName)
     {
@@ -482,6 +520,7 @@ TEST_F(MainWindowFlow, DataCheckKeepsAModifiedDocumentSavable)
     CreateAndFill(QStringLiteral("Kontrola"), QStringLiteral("Projekt"));
     SelectPage("APPLICANT");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
+    CompleteForDataCheck();
     ASSERT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
     prompts.AnswerButton(PromptButton::Ok);
     window->Action(QStringLiteral("aCheckTB"))->trigger();
@@ -631,6 +670,20 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     SelectPage("APPLICANT");
     Type("APL_SUBJECT_NAME", QStringLiteral("Obec Lhota"));
     Type("APL_STREET", QStringLiteral("Návesní 1"));
+    // A street makes the whole seat address required by the data check.
+    Type("APL_BUILDING_NAME", QStringLiteral("1"));
+    {
+        // The parts the address dialog would write into the seat's address edit.
+        QLineEdit* seat = Edit("eADDRESS_APL");
+        ASSERT_NE(seat, nullptr);
+        QStringList lines = seat->property("ExtendedProperties").toStringList();
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ"), QStringLiteral("Jihočeský"));
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OKRES"), QStringLiteral("Tábor"));
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_PSC"), QStringLiteral("39001"));
+        seat->setProperty("ExtendedProperties", lines);
+        seat->setText(QStringLiteral("Lhota"));
+    }
     // The main contact person lives at an address of their own, beside the applicant's seat
     // (not the office row 2, which the form's office address controls write).
     AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), 1002, 0);
@@ -641,6 +694,7 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1002);
     SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
     SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
+    CompleteForDataCheck();
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
 
@@ -649,7 +703,8 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     prompts.AnswerText(target.path()).AnswerButton(PromptButton::Ok);
     window->Action(QStringLiteral("aExportTB"))->trigger();
     EXPECT_EQ(prompts.PendingAnswers(), 0);
-    EXPECT_TRUE(prompts.LastCall().text.startsWith(QStringLiteral("Exportní soubor")));
+    EXPECT_TRUE(prompts.LastCall().text.startsWith(QStringLiteral("Exportní soubor")))
+        << prompts.LastCall().text.toStdString();
     EXPECT_EQ(DocumentFile::ReadHeader(path).State, DocumentState::FinallySaved);
     const QStringList exported = QDir(target.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files);
     ASSERT_EQ(exported.size(), 1);
@@ -690,15 +745,17 @@ TEST_F(MainWindowFlow, FinalSaveExportsAndLocksThenUnlockReopensForEditing)
     }
     EXPECT_GT(compared, 0);
     const QList<QMap<QString, QString>> addresses = records.value(QStringLiteral("ADDRESS"));
-    ASSERT_EQ(addresses.size(), 2);
+    // The seat, the main contact's and the statutory representative's.
+    ASSERT_EQ(addresses.size(), 3);
     QStringList streetsAndTypes;
     for (const auto& address : addresses)
         streetsAndTypes << address.value(QStringLiteral("STREET")) + u'/'
                 + address.value(QStringLiteral("TYPE"));
     streetsAndTypes.sort();
     // The main contact's address goes out as "A".
-    EXPECT_EQ(
-        streetsAndTypes, (QStringList { QStringLiteral("Kontaktní 5/A"), QStringLiteral("Návesní 1/A") }));
+    EXPECT_EQ(streetsAndTypes,
+        (QStringList { QStringLiteral("Kontaktní 5/A"), QStringLiteral("Návesní 1/A"),
+            QStringLiteral("Statutární 3/S") }));
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(window->ClientPanel()->isEnabled());
     EXPECT_EQ(window->LifeCycle().Mode(), OpenMode::View);

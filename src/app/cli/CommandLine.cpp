@@ -1,5 +1,6 @@
 #include "app/cli/CommandLine.h"
 
+#include "app/cli/CheckCommand.h"
 #include "app/cli/DecryptCommand.h"
 #include "app/cli/DumpCommand.h"
 #include "app/cli/EncryptCommand.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<CliCommand>> Commands()
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<FinalSaveCommand>());
     commands.push_back(std::make_unique<PdfCommand>());
+    commands.push_back(std::make_unique<CheckCommand>());
     return commands;
 }
 
@@ -58,6 +60,12 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments)
         }
     }
     return request;
+}
+
+bool CommandNeedsWidgets(const QStringList& arguments)
+{
+    return !arguments.isEmpty()
+        && (arguments.front() == QLatin1String("check") || arguments.front() == QLatin1String("final-save"));
 }
 
 int RunCommandLine(

@@ -16,6 +16,9 @@ struct CommandLineRequest {
 // Splits "--install-dir DIR" (accepted anywhere) from the rest of the arguments.
 CommandLineRequest ParseCommandLine(const QStringList& arguments);
 
+// Whether the verb builds forms (without showing them) and so needs a widget application.
+bool CommandNeedsWidgets(const QStringList& arguments);
+
 // Runs the verb named by the first argument; returns the exit code.
 int RunCommandLine(
     const QStringList& arguments, const QString& installationFolder, QTextStream& out, QTextStream& err);

@@ -2,6 +2,8 @@
 
 #include "app/cli/DocumentFileCheck.h"
 #include "app/cli/ExchangeCommand.h"
+#include "app/cli/FormCheck.h"
+#include "content/CheckRun.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentView.h"
@@ -86,8 +88,8 @@ private:
     QStringList& messages_;
 };
 
-// The checks that need no form. The required-field check and the application's own checks
-// work on the controls of the docked form and so cannot run here.
+// The data check as the editor runs it before a final save, over the form built without a
+// window; every problem is kept for the report.
 bool CheckDocumentWithoutForm(QStringList& messages)
 {
     Dataset& project = DocumentTable(QStringLiteral("PROJECT"));
@@ -96,7 +98,10 @@ bool CheckDocumentWithoutForm(QStringList& messages)
         messages.append(QStringLiteral("Žádost neobsahuje údaje o projektu (tabulka PROJECT je prázdná)."));
         return false;
     }
-    return true;
+    const QList<CheckProblem> problems = CheckDocumentInForm();
+    for (const CheckProblem& problem : problems)
+        messages.append(ProblemLine(problem));
+    return problems.isEmpty();
 }
 
 } // namespace
@@ -134,8 +139,6 @@ int FinalSaveCommand::Execute(const QStringList& arguments, CliContext& context)
         DocumentLifeCycle life(view, context.InstallationFolder);
         if (!life.OpenDocument(QFileInfo(path).absoluteFilePath(), true))
             return fail(QStringLiteral("Žádost %1 nelze otevřít.").arg(path));
-        context.Err << "Kontrola povinných polí a kontroly žádosti ve formuláři se bez okna neprovádějí; "
-                       "zkontrolovány byly jen údaje dokumentu.\n";
         DocumentFinalSave finalSave(life, view);
         const FinalSaveResult result = finalSave.FinalSave(false);
         switch (result.Outcome) {
@@ -144,6 +147,11 @@ int FinalSaveCommand::Execute(const QStringList& arguments, CliContext& context)
             if (!result.PdfPath.isEmpty())
                 context.Out << result.PdfPath << '\n';
             return 0;
+        case FinalSaveOutcome::CheckFailed:
+            // Every problem of the data check, one per line, as "dotarix check" prints them.
+            for (const QString& message : messages)
+                context.Err << message << '\n';
+            return 1;
         case FinalSaveOutcome::ReadOnly:
             return fail(QStringLiteral("Žádost pochází z jiné verze číselníků, než je nainstalována; finálně "
                                        "uložit ji lze až po zkopírování do nové žádosti."));
