@@ -4,15 +4,21 @@
 
 #include "app/MainWindow.h"
 #include "app/RequestSelect.h"
+#include "content/CheckToday.h"
 #include "content/MainForm.h"
 #include "content/ScheduleDialogs.h"
 #include "controls/ControlSettings.h"
 #include "controls/Nax2DateEdit.h"
+#include "controls/NaxCheckBox.h"
 #include "controls/NaxCheckBoxGrid.h"
+#include "controls/NaxContracts.h"
+#include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxEdit.h"
 #include "controls/NaxMemo.h"
 #include "controls/NaxNumEdit.h"
+#include "document/AppState.h"
 #include "document/DocumentAccess.h"
+#include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
@@ -25,6 +31,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -84,6 +93,55 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The user picks a row of a lookup's list, as a click does.
+void PickRow(TNaxDBLookupComboBox& lookup, int row)
+{
+    lookup.setCurrentIndex(row);
+    emit lookup.activated(row);
+}
+
+// Picks on the programme page the first priority and measure whose indicators include every
+// kind, and enters one indicator of each kind from that measure's list with a planned value.
+void FillIndicators(TMainForm& form)
+{
+    Dataset* indicators = AppState::Instance().StaticDataList().Find(QStringLiteral("UKAZATEL"));
+    ASSERT_NE(indicators, nullptr);
+    const auto offered = [&form, indicators] {
+        form.RefreshIndicatorValidity(); // narrows the list to the chosen measure
+        QMap<int, QVariant> firstOfKind;
+        for (indicators->First(); indicators->Active() && !indicators->Eof(); indicators->Next()) {
+            const int kind = indicators->FieldByName(QStringLiteral("ID_TYP_UKAZATELE"))->AsInteger();
+            if (kind >= 1 && kind <= 3 && !firstOfKind.contains(kind))
+                firstOfKind.insert(kind, indicators->FieldByName(QStringLiteral("ID_UKAZATEL"))->Value());
+        }
+        return firstOfKind;
+    };
+    auto* priority
+        = qobject_cast<TNaxDBLookupComboBox*>(form.FindComponent(QStringLiteral("PRG_PRIORITY_NUMBER")));
+    auto* measure
+        = qobject_cast<TNaxDBLookupComboBox*>(form.FindComponent(QStringLiteral("PRG_MEASURE_NUMBER")));
+    ASSERT_NE(measure, nullptr);
+    QMap<int, QVariant> chosen;
+    const int priorities = priority ? priority->ListSource()->DataSet()->RecordCount() : 1;
+    for (int p = 0; p < priorities && chosen.size() < 3; ++p) {
+        if (priority)
+            PickRow(*priority, p);
+        const int measures = measure->ListSource()->DataSet()->RecordCount();
+        for (int m = 0; m < measures && chosen.size() < 3; ++m) {
+            PickRow(*measure, m);
+            chosen = offered();
+        }
+    }
+    ASSERT_EQ(chosen.size(), 3);
+    for (const QVariant& indicator : chosen) {
+        AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"), indicator);
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.PLANNED_VALUE"), 10);
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.TEMP_VALIDITY"), true);
+    }
+    form.RefreshIndicatorValidity();
+}
+
 class ScheduleFlow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -91,6 +149,8 @@ protected:
         QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
         QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
         AppState::Reset();
+        // The project below runs in 2007 and 2008; the checks take a day before it for today.
+        SetCheckToday(QDate(2006, 12, 1));
         AppState::Instance().VersionText = QStringLiteral("9.9.9");
         window = std::make_unique<TMainWindow>(InstallationFolder());
         window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
@@ -108,6 +168,7 @@ protected:
     {
         window->SetCommandEnabled(DocumentCommand::Save, false);
         window.reset();
+        SetCheckToday(QDate());
         AppState::Reset();
         ControlSettings::Instance().Reset();
     }
@@ -118,6 +179,61 @@ protected:
         Form().PageControl()->setCurrentWidget(Form().Component<QWidget>(QLatin1String(name)));
     }
     void Click(const char* name) const { Form().Component<QPushButton>(QLatin1String(name))->click(); }
+    // What the data check of the final save asks of an application of this programme beyond
+    // its name, applicant, main contact and key activity: the whole seat address, the
+    // applicant's surname for its legal form, a statutory representative and a contact at the
+    // seat, an activity, a goal group, a place, one option of each group, an indicator of
+    // each kind and a budget.
+    void FillWhatTheCheckAsks() const
+    {
+        SelectPage("APPLICANT");
+        Form().Component<TNaxEdit>(QStringLiteral("APL_BUILDING_NAME"))->setText(QStringLiteral("1"));
+        if (auto* seat = Form().Component<QLineEdit>(QStringLiteral("eADDRESS_APL"))) {
+            QStringList lines = seat->property("ExtendedProperties").toStringList();
+            SetExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ"), QStringLiteral("Jihočeský"));
+            SetExtendedProperty(lines, QStringLiteral("ADDRESS_OKRES"), QStringLiteral("Tábor"));
+            SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
+            SetExtendedProperty(lines, QStringLiteral("ADDRESS_PSC"), QStringLiteral("39001"));
+            seat->setProperty("ExtendedProperties", lines);
+            seat->setText(QStringLiteral("Lhota"));
+        }
+        SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
+        AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
+        SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
+        SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("S"));
+        AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
+        SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
+        SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
+        for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
+            AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
+            SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
+        }
+        AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
+        SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
+        for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
+                 "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
+            if (auto* check = Form().Component<TNaxCheckBox>(QLatin1String(box)))
+                check->SetChecked(true);
+        }
+        FillIndicators(Form());
+        // A budget that covers the key activity's costs, key by key as a person types.
+        SelectPage("tsCOSTS");
+        Type(QStringLiteral("tnePC_ITEMS_COUNT_1002"), QStringLiteral("2"));
+        Type(QStringLiteral("tnePC_ITEM_COSTS_1002"), QStringLiteral("75000"));
+    }
+    void Type(const QString& name, const QString& text) const
+    {
+        auto* edit = Form().Component<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &release);
+        }
+    }
 
     TemporaryHome home;
     ScriptedPrompts prompts;
@@ -190,6 +306,7 @@ TEST_F(ScheduleFlow, PeriodsPermitsAndKeyActivitiesSurviveSaveReopenAndTheExport
     ASSERT_EQ(year1->Rows(), 1);
     EXPECT_EQ(year1->ColHead().value(0), QStringLiteral("Klíčová aktivita / 1. rok (2007)"));
     ASSERT_TRUE(year1->ToggleCell(2, 1));
+    FillWhatTheCheckAsks();
     ASSERT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
