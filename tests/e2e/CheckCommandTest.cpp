@@ -81,23 +81,18 @@ TEST(CheckCommand, ListsEveryProblemUntilTheDocumentPassesAndFinalSaveRunsTheSam
         = Dotarix({ QStringLiteral("check"), path, QStringLiteral("--today"), QStringLiteral("1.2.2027") });
     EXPECT_EQ(first.exitCode, 1) << first.err.toStdString();
     // Every problem on its own line, the required field first; the page column stays empty
-    // for a control the definition lacks.
+    // for a control the definition lacks. The check names the applicant after the first person
+    // on its address (Nová), as a save does, so its legal form asks for no surname.
     const QStringList lines = first.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 5) << first.out.toStdString();
-    EXPECT_EQ(lines.front(),
-        QStringLiteral("Žadatel\tAPL_SUBJECT_NAME\tNevyplněná povinná položka! (Název žadatele)"));
-    for (const char* line : { "\tAPL_STATUTORY_GRID\tVyplněné telefonní/faxové číslo \"12 34\" osoby "
-                              "\"Nová\" není platné. (Číslo "
-                              "uvádějte bez mezer, pomlček či lomítek)",
-             "\tAPL_SUBJECT_NAME\tPro daný typ právní formy (ostatní) musí být vyplněno povinné pole: "
-             "Příjmení",
-             "Projekt\tPRJ_PROJECT_END\tDatum ukončení projektu nesmí být pozdější než 31.12.2030!",
-             "\tAPL_STATUTORY_GRID\tMusí být zadán alespoň jeden statutární zástupce!" }) {
-        bool found = false;
-        for (const QString& l : lines)
-            found = found || l.endsWith(QString::fromUtf8(line));
-        EXPECT_TRUE(found) << line << "\n" << first.out.toStdString();
-    }
+    const QStringList expected = {
+        QStringLiteral("Žadatel\tAPL_SUBJECT_NAME\tNevyplněná povinná položka! (Název žadatele)"),
+        QStringLiteral("\tAPL_STATUTORY_GRID\tVyplněné telefonní/faxové číslo \"12 34\" osoby \"Nová\" není "
+                       "platné. (Číslo uvádějte bez mezer, pomlček či lomítek)"),
+        QStringLiteral(
+            "Projekt\tPRJ_PROJECT_END\tDatum ukončení projektu nesmí být pozdější než 31.12.2030!"),
+        QStringLiteral("\tAPL_STATUTORY_GRID\tMusí být zadán alespoň jeden statutární zástupce!"),
+    };
+    EXPECT_EQ(lines, expected) << first.out.toStdString();
 
     // The start lies after "today" for JPD3 only when today is later.
     const CliRun late

@@ -7,6 +7,7 @@
 #include "content/PartnerDialog.h"
 #include "content/SubjectDialogs.h"
 #include "controls/ControlSettings.h"
+#include "controls/NaxCheckBox.h"
 #include "controls/NaxDBGrid.h"
 #include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxNumEdit.h"
@@ -178,6 +179,7 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
         TypeInto(modal, "PAR_SUBJECT_NAME", QStringLiteral("Spolek Lhoťan"));
         TypeInto(modal, "PAR_CONTACT_NAME", QStringLiteral("Karel"));
         TypeInto(modal, "PAR_CONTACT_SURNAME", QStringLiteral("Veselý"));
+        TypeInto(modal, "PAR_ICO", QStringLiteral("00064581"));
         Dataset* forms = AppState::Instance().StaticDataList().Find(QStringLiteral("HOSP_PRAV_FORMY"));
         forms->SetFiltered(false);
         forms->First();
@@ -203,7 +205,48 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
     TypeInto(Form(), "eCURRENCY", QStringLiteral("czk"));
     TypeInto(Form(), "eABO1", QStringLiteral("19"));
     TypeInto(Form(), "eABO2", QStringLiteral("2000145399"));
+    TypeInto(Form(), "APL_BANK_CODE", QStringLiteral("0800"));
     Form()->findChild<QLineEdit*>(QStringLiteral("eIBAN"))->setFocus();
+
+    // What the data check of the final save asks beyond the people: personal costs of the
+    // project that cover the partner's share, an activity, a goal group, the measure and an
+    // indicator of each kind it offers, one option of each group, a key activity with a
+    // ticked month and a place.
+    SelectPage("PROGRAM_");
+    for (const auto& [name, key] :
+        { std::pair { "PRG_PRIORITY_NUMBER", 111 }, { "PRG_MEASURE_NUMBER", 1111 } }) {
+        auto* lookup = Form()->findChild<TNaxDBLookupComboBox*>(QLatin1String(name));
+        ASSERT_NE(lookup, nullptr) << name;
+        lookup->SetKeyValue(key);
+        emit lookup->ClosedUp();
+    }
+    SelectPage("tsCOSTS");
+    TypeInto(Form(), "tnePC_ITEMS_COUNT_1002", QStringLiteral("8"));
+    TypeInto(Form(), "tnePC_ITEM_COSTS_1002", QStringLiteral("1500"));
+    for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
+        AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
+        SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
+    }
+    for (const int indicator : { 11002, 11004, 11006 }) { // output, result, impact
+        AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"), indicator);
+    }
+    const double activity
+        = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
+    SetDocumentValue(QStringLiteral("KEY_ACTIVITY.NAME"), QStringLiteral("Setkání partnerů"));
+    AppendWithNextKey(
+        QStringLiteral("KEY_ACTIVITY_TIMETABLE"), QStringLiteral("ID_KEY_ACTIVITY_TIMETABLE"), -1, 0);
+    SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.ID_KEY_ACTIVITY"), activity);
+    SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.YEAR"), 1);
+    SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.I"), QStringLiteral("A"));
+    AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
+    SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
+    for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
+             "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
+        auto* check = Form()->findChild<TNaxCheckBox*>(QLatin1String(box));
+        ASSERT_NE(check, nullptr) << box;
+        check->SetChecked(true);
+    }
 
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
