@@ -8,17 +8,21 @@
 #include "app/RequestSelect.h"
 #include "content/AddressDialog.h"
 #include "content/MainForm.h"
+#include "content/ScheduleRules.h"
 #include "controls/ChangeNotification.h"
 #include "controls/ControlSettings.h"
 #include "controls/NaxCheckBox.h"
 #include "controls/NaxContracts.h"
 #include "controls/NaxDBGrid.h"
+#include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxEdit.h"
 #include "controls/NaxHelp.h"
+#include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentCountries.h"
 #include "document/DocumentLifeCycle.h"
 #include "document/DocumentNaming.h"
+#include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
@@ -177,8 +181,8 @@ protected:
     // What the data check of OPRLZ-GP asks of a new application beyond the names typed in:
     // the applicant's surname for its legal form, a statutory representative and a contact
     // person, an activity and a goal group, one option of each group, a key activity with a
-    // ticked month and a place.
-    void CompleteForDataCheck()
+    // ticked month, a place (unless the test chose its own) and an indicator of each kind.
+    void CompleteForDataCheck(bool withPlace = true)
     {
         SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
         // Keys 1 to 3 are the applicant's own addresses; people's addresses come after them.
@@ -201,13 +205,94 @@ protected:
         SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.ID_KEY_ACTIVITY"), activity);
         SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.YEAR"), 1);
         SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.I"), QStringLiteral("A"));
-        AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
-        SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
+        if (withPlace) {
+            AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
+            SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
+        }
         for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
                  "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
             auto* check = window->DockedForm()->findChild<TNaxCheckBox*>(QLatin1String(box));
             ASSERT_NE(check, nullptr) << box;
             check->SetChecked(true);
+        }
+        ChooseMeasureWithIndicators();
+    }
+
+    // The user picks a row of a programme-page lookup, as a click or the keyboard does.
+    static void Pick(TNaxDBLookupComboBox& lookup, int row)
+    {
+        lookup.setCurrentIndex(row);
+        emit lookup.activated(row);
+    }
+    static int ListRows(const TNaxDBLookupComboBox& lookup)
+    {
+        return lookup.ListSource() && lookup.ListSource()->DataSet()
+            ? lookup.ListSource()->DataSet()->RecordCount()
+            : 0;
+    }
+    // Kinds (1 impacts, 2 results, 3 outputs) to the first indicator of the code list that the
+    // chosen priority and measure offer.
+    QMap<int, QVariant> OfferedIndicators() const
+    {
+        QMap<int, QVariant> offered;
+        const TDotarixForm& form = *window->DockedForm();
+        const QVariant measure = ChosenKey(form, QStringLiteral("PRG_MEASURE_NUMBER"));
+        Dataset* list = AppState::Instance().StaticDataList().Find(QStringLiteral("UKAZATEL"));
+        if (!measure.isValid() || !list)
+            return offered;
+        const QString filter = list->Filter();
+        const bool filtered = list->Filtered();
+        list->SetFiltered(false);
+        list->SetFilter(AssignmentFilter(ChosenKey(form, QStringLiteral("PRG_PRIORITY_NUMBER")), measure,
+            ChosenKey(form, QStringLiteral("PRG_SUB_MEASURE_NUMBER"))));
+        list->SetFiltered(true);
+        for (list->First(); !list->Eof(); list->Next()) {
+            const int kind = list->FieldByName(QStringLiteral("ID_TYP_UKAZATELE"))->Value().toInt();
+            if (!offered.contains(kind))
+                offered.insert(kind, list->FieldByName(QStringLiteral("ID_UKAZATEL"))->Value());
+        }
+        list->SetFiltered(false);
+        list->SetFilter(filter);
+        list->SetFiltered(filtered);
+        return offered;
+    }
+    // Indicators are valid only for the measure they are assigned to: the programme page gets
+    // the first priority, measure and (where it has them) sub-measure whose indicators include
+    // every kind, and the application one indicator of each kind with a planned value.
+    void ChooseMeasureWithIndicators()
+    {
+        SelectPage("PROGRAM_");
+        auto* priorities
+            = window->DockedForm()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("PRG_PRIORITY_NUMBER"));
+        auto* measures
+            = window->DockedForm()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("PRG_MEASURE_NUMBER"));
+        ASSERT_NE(priorities, nullptr);
+        ASSERT_NE(measures, nullptr);
+        auto* subMeasures = window->DockedForm()->findChild<TNaxDBLookupComboBox*>(
+            QStringLiteral("PRG_SUB_MEASURE_NUMBER"));
+        QMap<int, QVariant> offered;
+        for (int priority = 0; priority < ListRows(*priorities) && offered.size() < 3; ++priority) {
+            Pick(*priorities, priority);
+            for (int measure = 0; measure < ListRows(*measures) && offered.size() < 3; ++measure) {
+                Pick(*measures, measure);
+                // A measure with sub-measures needs one of them chosen.
+                if (subMeasures && subMeasures->isEnabled() && ListRows(*subMeasures) > 0) {
+                    for (int sub = 0; sub < ListRows(*subMeasures) && offered.size() < 3; ++sub) {
+                        Pick(*subMeasures, sub);
+                        offered = OfferedIndicators();
+                    }
+                } else {
+                    offered = OfferedIndicators();
+                }
+            }
+        }
+        ASSERT_EQ(offered.keys(), (QList<int> { 1, 2, 3 })) << "no measure offers every kind of indicator";
+        // The table stays filtered to the rows valid before the choice; the new rows are not yet.
+        DocumentTable(QStringLiteral("INDICATOR_VALUE")).SetFiltered(false);
+        for (const QVariant& indicator : offered) {
+            AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
+            SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"), indicator);
+            SetDocumentValue(QStringLiteral("INDICATOR_VALUE.PLANNED_VALUE"), 10.0);
         }
     }
 
@@ -862,6 +947,8 @@ TEST_F(MainWindowFlow, PlacesOfRealisationAndProjectPlaceGoOutWithTheFinalSave)
     EXPECT_EQ(Edit("ePROJECT_ADDRESS")->text(), QStringLiteral("Volary"));
     EXPECT_TRUE(prompts.Calls().size() <= 1) << prompts.LastCall().text.toStdString();
 
+    // The rest of a complete application; the places are those chosen above.
+    CompleteForDataCheck(false);
     const int places = chosen.RecordCount();
     window->Action(QStringLiteral("aSave"))->trigger();
     const QString path = window->LifeCycle().CurrentPath();
