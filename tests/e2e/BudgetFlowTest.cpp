@@ -12,11 +12,14 @@
 #include "controls/ControlSettings.h"
 #include "controls/NaxCheckBox.h"
 #include "controls/NaxContracts.h"
+#include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxNumEdit.h"
 #include "document/AppState.h"
 #include "document/DocumentAccess.h"
 #include "document/DocumentLifeCycle.h"
+#include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
 #include "exchange/EncryptDocumentDotarixSorel.h"
 #include "exchange/EncryptDocumentKeys.h"
 #include "store/DocumentFile.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +86,27 @@ QList<QMap<QString, QString>> ExportRows(const QString& xml, const QString& want
 double Number(QString text)
 {
     return text.remove(QChar(0x00A0)).remove(u' ').replace(u',', u'.').toDouble();
+}
+
+// One indicator of each kind (outputs, results, impacts) among those the chosen measure
+// offers.
+void AddIndicatorOfEachKind()
+{
+    Dataset* indicators = AppState::Instance().StaticDataList().Find(QStringLiteral("UKAZATEL"));
+    ASSERT_NE(indicators, nullptr);
+    QSet<int> kinds;
+    for (indicators->First(); indicators->Active() && !indicators->Eof(); indicators->Next()) {
+        const int kind = indicators->FieldByName(QStringLiteral("ID_TYP_UKAZATELE"))->Value().toInt();
+        if (kinds.contains(kind))
+            continue;
+        kinds.insert(kind);
+        AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"),
+            indicators->FieldByName(QStringLiteral("ID_UKAZATEL"))->Value());
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.PLANNED_VALUE"), 20);
+        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.TEMP_VALIDITY"), true);
+    }
+    EXPECT_TRUE(kinds.contains(1) && kinds.contains(2) && kinds.contains(3));
 }
 
 class BudgetFlow : public ::testing::Test {
@@ -138,6 +163,21 @@ protected:
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
+    }
+    void Pick(const char* name, int key) const
+    {
+        auto* lookup = Form()->Component<TNaxDBLookupComboBox>(QLatin1String(name));
+        ASSERT_NE(lookup, nullptr) << name;
+        Dataset* list = lookup->ListSource()->DataSet();
+        const int column = list->FieldByName(lookup->KeyField())->Index();
+        for (int row = 0; row < list->RecordCount(); ++row) {
+            if (list->RecordValue(row, column).toInt() == key) {
+                lookup->setCurrentIndex(row);
+                emit lookup->activated(row);
+                return;
+            }
+        }
+        FAIL() << name << " does not offer " << key;
     }
     double Cost(qint64 key, const char* field) const
     {
@@ -228,7 +268,7 @@ TEST_F(BudgetFlow, TypedBudgetSurvivesSaveReopenAndExport)
     // What the data check of the final save asks beyond that: the whole seat address, the
     // applicant's surname for its legal form, a statutory representative and a contact at
     // the seat, an activity, a goal group, one option of each group, a key activity with a
-    // ticked month and a place.
+    // ticked month, a place and an indicator of each kind.
     Type(QStringLiteral("APL_BUILDING_NAME"), QStringLiteral("1"));
     if (auto* seat = Form()->Component<QLineEdit>(QStringLiteral("eADDRESS_APL"))) {
         QStringList lines = seat->property("ExtendedProperties").toStringList();
@@ -265,6 +305,11 @@ TEST_F(BudgetFlow, TypedBudgetSurvivesSaveReopenAndExport)
         if (auto* check = Form()->Component<TNaxCheckBox>(QLatin1String(box)))
             check->SetChecked(true);
     }
+    SelectPage("PROGRAM_");
+    Pick("PRG_PRIORITY_NUMBER", 111);
+    Pick("PRG_MEASURE_NAME", 1111);
+    Pick("PRG_SUB_MEASURE_NUMBER", 11111);
+    AddIndicatorOfEachKind();
     window->Action(QStringLiteral("aSave"))->trigger();
     QTemporaryDir target;
     prompts.Clear();

@@ -6,6 +6,8 @@
 #include "app/RequestSelect.h"
 #include "content/MainForm.h"
 #include "controls/ControlSettings.h"
+#include "controls/NaxCheckBox.h"
+#include "controls/NaxContracts.h"
 #include "controls/NaxDBLookupComboBox.h"
 #include "controls/NaxNumEdit.h"
 #include "document/AppState.h"
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -129,6 +133,77 @@ protected:
         auto* edit = Control<TNaxNumEdit>(name);
         return edit ? edit->Value() : -1;
     }
+    // What the data check of the final save asks of a complete application of this programme
+    // beyond the financing: the whole seat address, the applicant's surname for its legal
+    // form, a statutory representative and a contact person, an activity, a goal group, one
+    // option of each group, a key activity with a ticked month, a place and an indicator of
+    // each kind.
+    void CompleteTheApplication() const
+    {
+        SelectPage("APPLICANT");
+        Type("APL_BUILDING_NAME", QStringLiteral("1"));
+        auto* seat = Control<QLineEdit>("eADDRESS_APL");
+        ASSERT_NE(seat, nullptr);
+        QStringList lines = seat->property("ExtendedProperties").toStringList();
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ"), QStringLiteral("Jihočeský"));
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OKRES"), QStringLiteral("Tábor"));
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
+        SetExtendedProperty(lines, QStringLiteral("ADDRESS_PSC"), QStringLiteral("39001"));
+        seat->setProperty("ExtendedProperties", lines);
+        seat->setText(QStringLiteral("Lhota"));
+        SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
+        // The statutory representative at the seat, the contact person at a contact address.
+        AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
+        SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
+        SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("S"));
+        AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
+        SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
+        SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
+        const double contact
+            = AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
+        SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
+        SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("K"));
+        SetDocumentValue(QStringLiteral("ADDRESS.STREET"), QStringLiteral("Kontaktní 5"));
+        AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
+        SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), contact);
+        SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
+        SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
+        for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
+            AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
+            SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
+        }
+        const double activity
+            = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY.NAME"), QStringLiteral("Rekvalifikační kurzy"));
+        AppendWithNextKey(
+            QStringLiteral("KEY_ACTIVITY_TIMETABLE"), QStringLiteral("ID_KEY_ACTIVITY_TIMETABLE"), -1, 0);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.ID_KEY_ACTIVITY"), activity);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.YEAR"), 1);
+        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.I"), QStringLiteral("A"));
+        AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
+        SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
+        for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
+                 "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
+            auto* check = Control<TNaxCheckBox>(box);
+            ASSERT_NE(check, nullptr) << box;
+            check->SetChecked(true);
+        }
+        Dataset* indicators = AppState::Instance().StaticDataList().Find(QStringLiteral("UKAZATEL"));
+        ASSERT_NE(indicators, nullptr);
+        QSet<int> kinds;
+        for (indicators->First(); indicators->Active() && !indicators->Eof(); indicators->Next()) {
+            const int kind = indicators->FieldByName(QStringLiteral("ID_TYP_UKAZATELE"))->Value().toInt();
+            if (kinds.contains(kind))
+                continue;
+            kinds.insert(kind);
+            AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
+            SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"),
+                indicators->FieldByName(QStringLiteral("ID_UKAZATEL"))->Value());
+            SetDocumentValue(QStringLiteral("INDICATOR_VALUE.PLANNED_VALUE"), 20);
+            SetDocumentValue(QStringLiteral("INDICATOR_VALUE.TEMP_VALIDITY"), true);
+        }
+        EXPECT_TRUE(kinds.contains(1) && kinds.contains(2) && kinds.contains(3));
+    }
 
     TemporaryHome home;
     ScriptedPrompts prompts;
@@ -161,16 +236,13 @@ TEST_F(FinancingFlow, ProgrammeStructureAndFinancingSurviveSaveReopenAndFinalSav
     EXPECT_EQ(Amount("FIF_EU_CONTRIBUTION_PERC"), 0.6);
     Control<QWidget>("FINANCIAL_FUNDS")->grab().save(QStringLiteral("/tmp/dotarix-financing.png"));
 
-    // The budget's eligible and ineligible costs are the bases of the second page.
-    Dataset& costs = DocumentTable(QStringLiteral("PROJECT_COSTS"));
-    costs.SetFiltered(false);
-    for (const auto& [source, amount] :
-        { std::pair { "UZNAT_NAKL", 1500 }, std::pair { "NEUZNAT_NAKL", 100 } }) {
-        ASSERT_TRUE(costs.Locate(QStringLiteral("SOURCE_TYPE"), QLatin1String(source))) << source;
-        costs.Edit();
-        costs.FieldByName(QStringLiteral("TOTAL_COSTS"))->SetValue(amount);
-        costs.Post();
-    }
+    // The budget's eligible and ineligible costs, typed on the budget page, are the bases of
+    // the second page.
+    SelectPage("tsCOSTS");
+    Type("tnePC_ITEMS_COUNT_1002", QStringLiteral("1"));
+    Type("tnePC_ITEM_COSTS_1002", QStringLiteral("1500"));
+    Type("tnePC_ITEMS_COUNT_1038", QStringLiteral("1"));
+    Type("tnePC_ITEM_COSTS_1038", QStringLiteral("100"));
     SelectPage("tsZdrojeFinancovani2");
     EXPECT_EQ(Amount("FIF2_ELIGIBLE_COSTS"), 1500);
     EXPECT_EQ(Amount("FIF2_TOTAL_COSTS"), 1600);
@@ -194,6 +266,7 @@ TEST_F(FinancingFlow, ProgrammeStructureAndFinancingSurviveSaveReopenAndFinalSav
     SelectPage("tsZdrojeFinancovani2");
     EXPECT_EQ(Amount("FIF2_PRIVATE_FUNDS"), 300);
     EXPECT_EQ(Amount("FIF2_EU_CONTRIBUTION"), 900);
+    CompleteTheApplication();
 
     QTemporaryDir target;
     prompts.Clear();
