@@ -1,6 +1,7 @@
 // The budget from the bundled installation to the export: typed into the real form of a new
 // request, saved, reopened, finally saved and exported.
 
+#include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
@@ -109,34 +110,8 @@ void AddIndicatorOfEachKind()
     EXPECT_TRUE(kinds.contains(1) && kinds.contains(2) && kinds.contains(3));
 }
 
-class BudgetFlow : public ::testing::Test {
+class BudgetFlow : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
-        AppState::Reset();
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        window = std::make_unique<TMainWindow>(InstallationFolder());
-        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
-            for (int i = 0; i < entries.size(); ++i)
-                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
-                    return i;
-            return std::nullopt;
-        };
-        window->RegisterRunner = [] {};
-        window->resize(1000, 720);
-        window->show();
-        window->StartUp();
-    }
-    void TearDown() override
-    {
-        window->SetCommandEnabled(DocumentCommand::Save, false);
-        window.reset();
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
-    }
-
     TMainForm* Form() const { return qobject_cast<TMainForm*>(window->DockedForm()); }
     void SelectPage(const char* name) const
     {
@@ -185,11 +160,6 @@ protected:
             .Lookup(QStringLiteral("ID_PROJECT_COSTS"), key, QLatin1String(field))
             .toDouble();
     }
-
-    TemporaryHome home;
-    ScriptedPrompts prompts;
-    ScopedPrompts scoped { prompts };
-    std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(BudgetFlow, TypedBudgetSurvivesSaveReopenAndExport)

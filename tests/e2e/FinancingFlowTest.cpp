@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
@@ -63,34 +64,8 @@ QMap<QString, QString> FirstExportRecord(const QString& xml, const QString& tabl
     return record;
 }
 
-class FinancingFlow : public ::testing::Test {
+class FinancingFlow : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
-        AppState::Reset();
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        window = std::make_unique<TMainWindow>(InstallationFolder());
-        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
-            for (int i = 0; i < entries.size(); ++i)
-                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
-                    return i;
-            return std::nullopt;
-        };
-        window->RegisterRunner = [] {};
-        window->resize(1000, 720);
-        window->show();
-        window->StartUp();
-    }
-    void TearDown() override
-    {
-        window->SetCommandEnabled(DocumentCommand::Save, false);
-        window.reset();
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
-    }
-
     template <typename T> T* Control(const char* name) const
     {
         return window->DockedForm() ? window->DockedForm()->findChild<T*>(QLatin1String(name)) : nullptr;
@@ -204,11 +179,6 @@ protected:
         }
         EXPECT_TRUE(kinds.contains(1) && kinds.contains(2) && kinds.contains(3));
     }
-
-    TemporaryHome home;
-    ScriptedPrompts prompts;
-    ScopedPrompts scoped { prompts };
-    std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(FinancingFlow, ProgrammeStructureAndFinancingSurviveSaveReopenAndFinalSave)

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
@@ -142,35 +143,18 @@ void FillIndicators(TMainForm& form)
     form.RefreshIndicatorValidity();
 }
 
-class ScheduleFlow : public ::testing::Test {
+class ScheduleFlow : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
-        AppState::Reset();
         // The project below runs in 2007 and 2008; the checks take a day before it for today.
         SetCheckToday(QDate(2006, 12, 1));
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        window = std::make_unique<TMainWindow>(InstallationFolder());
-        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
-            for (int i = 0; i < entries.size(); ++i)
-                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
-                    return i;
-            return std::nullopt;
-        };
-        window->RegisterRunner = [] {};
-        window->resize(1000, 720);
-        window->show();
-        window->StartUp();
+        MainWindowFixture::SetUp();
     }
     void TearDown() override
     {
-        window->SetCommandEnabled(DocumentCommand::Save, false);
-        window.reset();
+        MainWindowFixture::TearDown();
         SetCheckToday(QDate());
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
     }
 
     TMainForm& Form() const { return *qobject_cast<TMainForm*>(window->DockedForm()); }
@@ -234,11 +218,6 @@ protected:
             QApplication::sendEvent(edit, &release);
         }
     }
-
-    TemporaryHome home;
-    ScriptedPrompts prompts;
-    ScopedPrompts scoped { prompts };
-    std::unique_ptr<TMainWindow> window;
 };
 
 } // namespace

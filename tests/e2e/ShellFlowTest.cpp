@@ -1,4 +1,5 @@
 #include "../support/LayoutCheck.h"
+#include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
@@ -123,37 +124,8 @@ bool RowHasExportableValue(const Dataset& table)
     return false;
 }
 
-class MainWindowFlow : public ::testing::Test {
+class MainWindowFlow : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
-        AppState::Reset();
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        window = std::make_unique<TMainWindow>(InstallationFolder());
-        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
-            for (int i = 0; i < entries.size(); ++i)
-                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
-                    return i;
-            return std::nullopt;
-        };
-        window->RegisterRunner = [this] {
-            if (onRegister)
-                onRegister();
-        };
-        window->resize(1000, 720);
-        window->show();
-        window->StartUp();
-    }
-    void TearDown() override
-    {
-        window->SetCommandEnabled(DocumentCommand::Save, false);
-        window.reset();
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
-    }
-
     QLineEdit* Edit(const char* name) const
     {
         return window->DockedForm() ? window->DockedForm()->findChild<QLineEdit*>(QLatin1String(name))
@@ -305,12 +277,6 @@ protected:
         SelectPage("PROJECT");
         Type("PRJ_PROJECT_NAME", projectName);
     }
-
-    TemporaryHome home;
-    ScriptedPrompts prompts;
-    ScopedPrompts scoped { prompts };
-    std::unique_ptr<TMainWindow> window;
-    std::function<void()> onRegister;
 };
 
 } // namespace

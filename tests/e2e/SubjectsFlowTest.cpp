@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
@@ -72,35 +73,9 @@ QVariant RowValue(const char* table, const char* keyField, double key, const cha
     return t.Lookup(QLatin1String(keyField), qint64(key), QLatin1String(field));
 }
 
-class SubjectsFlow : public ::testing::Test {
+class SubjectsFlow : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        QCoreApplication::setOrganizationName(QStringLiteral("dotarix-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("dotarix-test"));
-        AppState::Reset();
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        window = std::make_unique<TMainWindow>(InstallationFolder());
-        window->ProgrammeChooser = [](const QStringList& entries) -> std::optional<int> {
-            for (int i = 0; i < entries.size(); ++i)
-                if (entries.at(i).startsWith(QLatin1String("OPRLZ-GP=")))
-                    return i;
-            return std::nullopt;
-        };
-        window->RegisterRunner = [] {};
-        window->resize(1000, 720);
-        window->show();
-        // Focus moves as a person moves it, so the checks on leaving an edit run.
-        QApplication::setActiveWindow(window.get());
-        window->StartUp();
-    }
-    void TearDown() override
-    {
-        window->SetCommandEnabled(DocumentCommand::Save, false);
-        window.reset();
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
-    }
+    SubjectsFlow() { activateWindow = true; }
     QWidget* Form() const { return window->DockedForm(); }
     void SelectPage(const char* name) const
     {
@@ -111,11 +86,6 @@ protected:
     {
         return Form()->findChild<QPushButton*>(QLatin1String(name));
     }
-
-    TemporaryHome home;
-    ScriptedPrompts prompts;
-    ScopedPrompts scoped { prompts };
-    std::unique_ptr<TMainWindow> window;
 };
 
 } // namespace
