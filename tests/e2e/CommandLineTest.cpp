@@ -194,7 +194,8 @@ TEST_F(CommandLine, FilesThatAreNotDocumentsFailWithOneCzechLine)
     }
     const ProcessRun absent = Dotarix({ QStringLiteral("info"), dir.filePath(QStringLiteral("neni.dtx")) });
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_TRUE(absent.err.contains(QStringLiteral("nelze otevřít")));
+    EXPECT_EQ(absent.err.trimmed(),
+        QStringLiteral("Soubor %1 neexistuje.").arg(dir.filePath(QStringLiteral("neni.dtx"))));
 }
 
 TEST_F(CommandLine, NewMakesTheDocumentTheWindowMakes)

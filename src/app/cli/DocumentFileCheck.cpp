@@ -10,6 +10,8 @@ namespace dotarix {
 DocumentHeader ReadDocumentHeaderChecked(const QString& path)
 {
     QFile file(path);
+    if (!file.exists())
+        throw Error(QStringLiteral("Soubor %1 neexistuje.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
     const QByteArray start = file.read(DocumentHeader::kSize + 4);
