@@ -870,6 +870,14 @@ void ApplicationChecks::CheckAttachments()
         else if (fileRequired && !fileEdited)
             run_.ReportField(
                 QStringLiteral("APPENDIX_GRID"), QStringLiteral("Nebyl upravený soubor povinné přílohy"));
+        else
+            continue;
+        if (run_.Mode() == CheckMode::FirstFailure) {
+            // The failing attachment opens for editing, as the grid's Edit button opens it.
+            appendix->MoveToRow(row);
+            run_.Form().APPENDIX_EDITClick(nullptr);
+            return;
+        }
     }
 }
 

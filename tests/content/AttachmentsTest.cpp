@@ -1,16 +1,24 @@
 #include "ContentTestSupport.h"
 
+#include "content/ApplicationChecks.h"
 #include "content/AttachmentDialog.h"
+#include "content/CheckRun.h"
 #include "controls/NaxCheckBox.h"
 #include "controls/NaxEdit.h"
 #include "controls/NaxNumEdit.h"
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "platform/FileOpener.h"
+#include "store/ObjectStreamReader.h"
+#include "store/ObjectStreamWriter.h"
 #include "store/TableAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace dotarix::test {
 namespace {
@@ -402,6 +411,78 @@ TEST(DesktopFileOpener, CommandOfADesktopEntry)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DesktopFileOpener::ExecCommand(QString::fromUtf8(c.exec), file), c.command) << c.exec;
+}
+
+// An installation whose attachment dialog makes the page count a required field: the
+// check of the attachments applies only then.
+void RequirePageCount()
+{
+    QBuffer* stream = AppState::Instance().WindowDefinitionList().FindBuffer(QStringLiteral("APPENDIX"));
+    ASSERT_NE(stream, nullptr);
+    ObjectNode root = ObjectStreamReader::ReadObject(stream->data());
+    std::function<bool(ObjectNode&)> mark = [&](ObjectNode& node) {
+        if (node.Name == u"APPENDIX_PAGES") {
+            node.Properties.push_back({ QStringLiteral("RequiredField"), PropertyValue::Boolean(true) });
+            return true;
+        }
+        for (ObjectNode& child : node.Children)
+            if (mark(child))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(mark(root));
+    stream->close();
+    stream->setData(ObjectStreamWriter::ToBytes(root));
+    stream->open(QIODevice::ReadWrite);
+}
+
+TEST_F(Attachments, DataCheckOpensTheAttachmentItStopsAt)
+{
+    RequirePageCount();
+    doc.ChooseMeasure(5111);
+    doc.form->RefreshRequiredAttachments();
+    ApplyFilter(Appendices(), ProjectAppendixFilter());
+    ASSERT_GE(Appendices().RecordCount(), 2);
+    // Every attachment has its pages and an edited file but the second, which has no pages.
+    for (int row = 0; row < Appendices().RecordCount(); ++row) {
+        Appendices().MoveToRow(row);
+        Appendices().Edit();
+        Appendices().FieldByName(QStringLiteral("PAGES"))->SetValue(row == 1 ? 0 : 3);
+        Appendices().FieldByName(QStringLiteral("TEMP_DATA_EDITED"))->SetValue(true);
+        Appendices().Post();
+    }
+    Appendices().MoveToRow(0);
+
+    // The dialog opens modally; it is closed as soon as it shows, remembering its row.
+    QString shownName;
+    int shownRow = -1;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (auto* modal = qobject_cast<TAPPENDIX*>(QApplication::activeModalWidget())) {
+            shownName = modal->Component<TNaxEdit>(QStringLiteral("APPENDIX_NAME"))->text();
+            shownRow = Appendices().CurrentRow();
+            modal->reject();
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+
+    doc.prompts.AnswerButton(PromptButton::Ok);
+    CheckRun run(*doc.form, CheckMode::FirstFailure);
+    ApplicationChecks checks(run);
+    checks.CheckAttachments();
+    EXPECT_FALSE(run.Ok());
+    EXPECT_EQ(doc.prompts.LastCall().text, QStringLiteral("Nezadán počet listů."));
+    EXPECT_EQ(shownRow, 1);
+    Appendices().MoveToRow(1);
+    EXPECT_EQ(shownName, Value("NAME").toString());
+
+    // Listing every problem opens nothing.
+    CheckRun listing(*doc.form, CheckMode::AllProblems);
+    ApplicationChecks all(listing);
+    all.CheckAttachments();
+    EXPECT_EQ(listing.Problems().size(), 1);
 }
 
 } // namespace
