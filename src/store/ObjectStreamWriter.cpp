@@ -113,6 +113,10 @@ void ObjectStreamWriter::WritePrefix(quint8 flags, qint64 childPosition)
 void ObjectStreamWriter::WriteShortString(const QString& text)
 {
     const QByteArray bytes = ToWindows1250(text);
+    // A name the stream's code page cannot hold would come back as another name.
+    if (FromWindows1250(bytes) != text)
+        throw ObjectStreamError(
+            QStringLiteral("Jméno %1 nelze zapsat ve znakové sadě Windows-1250.").arg(text.left(40)));
     if (bytes.size() > 255)
         throw ObjectStreamError(QStringLiteral("Name longer than 255 characters: %1").arg(text.left(40)));
     WriteByte(static_cast<quint8>(bytes.size()));
