@@ -95,9 +95,9 @@ void TMainForm::RefreshApplicantPeople()
         if (QWidget* add = Component<QWidget>(names.at(0)))
             add->setEnabled(allowNew && !viewing);
     };
-    ShowRowsInGrid(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("PERSONS"),
+    ShowRowsInGrid(*this, QStringLiteral("APL_STATUTORY_GRID"), QStringLiteral("PERSONS"),
         StatutoryPersonsFilter(), QStringLiteral("ID_PERSON"));
-    buttons(QStringLiteral("tdbgAPL_STATUTORY"),
+    buttons(QStringLiteral("APL_STATUTORY_GRID"),
         { QStringLiteral("APL_STATUTORY_NEW"), QStringLiteral("APL_STATUTORY_EDIT"),
             QStringLiteral("APL_STATUTORY_VIEW"), QStringLiteral("APL_STATUTORY_DELETE") },
         true);
@@ -180,11 +180,12 @@ void TMainForm::LoadSubjects()
 void TMainForm::OpenStatutory(OpenMode mode)
 {
     // A definition without the list has no statutory representatives to edit.
-    if (!FindComponent(QStringLiteral("tdbgAPL_STATUTORY")))
+    if (!FindComponent(QStringLiteral("APL_STATUTORY_GRID")))
         return;
     double key = -1;
     if (mode != OpenMode::New) {
-        key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("ID_ADDRESS")));
+        key = KeyOf(
+            CurrentGridKey(*this, QStringLiteral("APL_STATUTORY_GRID"), QStringLiteral("ID_ADDRESS")));
         if (key < 0)
             return;
     }
@@ -212,7 +213,7 @@ void TMainForm::APL_STATUTORY_VIEWClick(QObject*)
 void TMainForm::APL_STATUTORY_DELETEClick(QObject*)
 {
     const double key
-        = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgAPL_STATUTORY"), QStringLiteral("ID_ADDRESS")));
+        = KeyOf(CurrentGridKey(*this, QStringLiteral("APL_STATUTORY_GRID"), QStringLiteral("ID_ADDRESS")));
     if (key < 0 || FormMode() == OpenMode::View || !ConfirmDeleteRecord())
         return;
     DeleteStatutory(key);
@@ -422,18 +423,18 @@ void TMainForm::bCopyAddressDELIVClick(QObject*)
 
 void TMainForm::ShowPartnerList()
 {
-    ShowRowsInGrid(*this, QStringLiteral("tdbgPARTNER"), QStringLiteral("SUBJECT"),
+    ShowRowsInGrid(*this, QStringLiteral("PARTNER_GRID"), QStringLiteral("SUBJECT"),
         QStringLiteral("ID_APPLICATION_TYPE=2"), QStringLiteral("ID_SUBJECT"));
 }
 
 void TMainForm::OpenPartner(OpenMode mode)
 {
-    if (!FindComponent(QStringLiteral("tdbgPARTNER")))
+    if (!FindComponent(QStringLiteral("PARTNER_GRID")))
         return;
     double key = -1;
     if (mode != OpenMode::New) {
         RefreshPartners();
-        key = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgPARTNER"), QStringLiteral("ID_SUBJECT")));
+        key = KeyOf(CurrentGridKey(*this, QStringLiteral("PARTNER_GRID"), QStringLiteral("ID_SUBJECT")));
         if (key <= kApplicantKey)
             return;
     }
@@ -461,7 +462,7 @@ void TMainForm::PARTNER_DELETEClick(QObject*)
 {
     RefreshPartners();
     const double key
-        = KeyOf(CurrentGridKey(*this, QStringLiteral("tdbgPARTNER"), QStringLiteral("ID_SUBJECT")));
+        = KeyOf(CurrentGridKey(*this, QStringLiteral("PARTNER_GRID"), QStringLiteral("ID_SUBJECT")));
     if (key <= kApplicantKey || FormMode() == OpenMode::View || !ConfirmDeleteRecord())
         return;
     DeletePartner(key);

@@ -86,11 +86,13 @@ TEST(CheckCommand, ListsEveryProblemUntilTheDocumentPassesAndFinalSaveRunsTheSam
     const QStringList lines = first.out.split(u'\n', Qt::SkipEmptyParts);
     const QStringList expected = {
         QStringLiteral("Žadatel\tAPL_SUBJECT_NAME\tNevyplněná povinná položka! (Název žadatele)"),
-        QStringLiteral("\tAPL_STATUTORY_GRID\tVyplněné telefonní/faxové číslo \"12 34\" osoby \"Nová\" není "
+        QStringLiteral("Osoby žadatele\tAPL_STATUTORY_GRID\tVyplněné telefonní/faxové číslo \"12 34\" osoby "
+                       "\"Nová\" není "
                        "platné. (Číslo uvádějte bez mezer, pomlček či lomítek)"),
         QStringLiteral(
             "Projekt\tPRJ_PROJECT_END\tDatum ukončení projektu nesmí být pozdější než 31.12.2030!"),
-        QStringLiteral("\tAPL_STATUTORY_GRID\tMusí být zadán alespoň jeden statutární zástupce!"),
+        QStringLiteral(
+            "Osoby žadatele\tAPL_STATUTORY_GRID\tMusí být zadán alespoň jeden statutární zástupce!"),
     };
     EXPECT_EQ(lines, expected) << first.out.toStdString();
 

@@ -239,7 +239,7 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
 
     SelectPage("APPLICANT_PERSONS");
     EXPECT_EQ(
-        Form()->findChild<TNaxCustomDBGrid*>(QStringLiteral("tdbgAPL_STATUTORY"))->model()->rowCount(), 1);
+        Form()->findChild<TNaxCustomDBGrid*>(QStringLiteral("APL_STATUTORY_GRID"))->model()->rowCount(), 1);
     EXPECT_EQ(
         Form()->findChild<TNaxDBLookupComboBox*>(QStringLiteral("tdblMainContactPerson"))->KeyValue().toInt(),
         1);
