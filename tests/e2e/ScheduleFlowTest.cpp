@@ -1,3 +1,4 @@
+#include "ApplicationFill.h"
 #include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
@@ -62,85 +63,10 @@ void WhenModal(std::function<void(QWidget* dialog)> action, QPointer<QWidget> be
     });
 }
 
-// Rows of a decrypted export per table, each as its elements by name.
-QMap<QString, QList<QMap<QString, QString>>> ExportRecords(const QString& xml)
-{
-    QMap<QString, QList<QMap<QString, QString>>> records;
-    QXmlStreamReader reader(xml);
-    int depth = 0;
-    QString table;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            ++depth;
-            if (depth == 3) {
-                table = reader.name().toString();
-                records[table].append(QMap<QString, QString>());
-            } else if (depth == 4) {
-                records[table].last().insert(reader.name().toString(), reader.readElementText());
-                --depth;
-            }
-        } else if (reader.isEndElement()) {
-            --depth;
-        }
-    }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    return records;
-}
-
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The user picks a row of a lookup's list, as a click does.
-void PickRow(TNaxDBLookupComboBox& lookup, int row)
-{
-    lookup.setCurrentIndex(row);
-    emit lookup.activated(row);
-}
-
-// Picks on the programme page the first priority and measure whose indicators include every
-// kind, and enters one indicator of each kind from that measure's list with a planned value.
-void FillIndicators(TMainForm& form)
-{
-    Dataset* indicators = AppState::Instance().StaticDataList().Find(QStringLiteral("UKAZATEL"));
-    ASSERT_NE(indicators, nullptr);
-    const auto offered = [&form, indicators] {
-        form.RefreshIndicatorValidity(); // narrows the list to the chosen measure
-        QMap<int, QVariant> firstOfKind;
-        for (indicators->First(); indicators->Active() && !indicators->Eof(); indicators->Next()) {
-            const int kind = indicators->FieldByName(QStringLiteral("ID_TYP_UKAZATELE"))->AsInteger();
-            if (kind >= 1 && kind <= 3 && !firstOfKind.contains(kind))
-                firstOfKind.insert(kind, indicators->FieldByName(QStringLiteral("ID_UKAZATEL"))->Value());
-        }
-        return firstOfKind;
-    };
-    auto* priority
-        = qobject_cast<TNaxDBLookupComboBox*>(form.FindComponent(QStringLiteral("PRG_PRIORITY_NUMBER")));
-    auto* measure
-        = qobject_cast<TNaxDBLookupComboBox*>(form.FindComponent(QStringLiteral("PRG_MEASURE_NUMBER")));
-    ASSERT_NE(measure, nullptr);
-    QMap<int, QVariant> chosen;
-    const int priorities = priority ? priority->ListSource()->DataSet()->RecordCount() : 1;
-    for (int p = 0; p < priorities && chosen.size() < 3; ++p) {
-        if (priority)
-            PickRow(*priority, p);
-        const int measures = measure->ListSource()->DataSet()->RecordCount();
-        for (int m = 0; m < measures && chosen.size() < 3; ++m) {
-            PickRow(*measure, m);
-            chosen = offered();
-        }
-    }
-    ASSERT_EQ(chosen.size(), 3);
-    for (const QVariant& indicator : chosen) {
-        AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
-        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"), indicator);
-        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.PLANNED_VALUE"), 10);
-        SetDocumentValue(QStringLiteral("INDICATOR_VALUE.TEMP_VALIDITY"), true);
-    }
-    form.RefreshIndicatorValidity();
 }
 
 class ScheduleFlow : public MainWindowFixture {
@@ -170,36 +96,7 @@ protected:
     // each kind and a budget.
     void FillWhatTheCheckAsks() const
     {
-        SelectPage("APPLICANT");
-        Form().Component<TNaxEdit>(QStringLiteral("APL_BUILDING_NAME"))->setText(QStringLiteral("1"));
-        if (auto* seat = Form().Component<QLineEdit>(QStringLiteral("eADDRESS_APL"))) {
-            QStringList lines = seat->property("ExtendedProperties").toStringList();
-            SetExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ"), QStringLiteral("Jihočeský"));
-            SetExtendedProperty(lines, QStringLiteral("ADDRESS_OKRES"), QStringLiteral("Tábor"));
-            SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
-            SetExtendedProperty(lines, QStringLiteral("ADDRESS_PSC"), QStringLiteral("39001"));
-            seat->setProperty("ExtendedProperties", lines);
-            seat->setText(QStringLiteral("Lhota"));
-        }
-        SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
-        AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
-        SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
-        SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("S"));
-        AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
-        SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
-        SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
-        for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
-            AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
-            SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
-        }
-        AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
-        SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
-        for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
-                 "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
-            if (auto* check = Form().Component<TNaxCheckBox>(QLatin1String(box)))
-                check->SetChecked(true);
-        }
-        FillIndicators(Form());
+        dotarix::test::FillWhatTheCheckAsks(Form(), false);
         // A budget that covers the key activity's costs, key by key as a person types.
         SelectPage("tsCOSTS");
         Type(QStringLiteral("tnePC_ITEMS_COUNT_1002"), QStringLiteral("2"));

@@ -1,4 +1,5 @@
 #include "../support/LayoutCheck.h"
+#include "ApplicationFill.h"
 #include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
@@ -79,32 +80,6 @@ void CloseNextModal(QString& title)
         }
     });
     timer->start(10);
-}
-
-// The records of a decrypted export per table: for each, its elements by name.
-QMap<QString, QList<QMap<QString, QString>>> ExportRecords(const QString& xml)
-{
-    QMap<QString, QList<QMap<QString, QString>>> records;
-    QXmlStreamReader reader(xml);
-    int depth = 0;
-    QString table;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            ++depth;
-            if (depth == 3) {
-                table = reader.name().toString();
-                records[table].append(QMap<QString, QString>());
-            } else if (depth == 4) {
-                records[table].last().insert(reader.name().toString(), reader.readElementText());
-                --depth;
-            }
-        } else if (reader.isEndElement()) {
-            --depth;
-        }
-    }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    return records;
 }
 
 // Whether a row carries anything the export writes: a value outside the key fields the
