@@ -64,8 +64,8 @@ QVariant TMainForm::ChosenMeasureKey(bool subMeasure) const
 {
     const QString control
         = subMeasure ? QStringLiteral("PRG_SUB_MEASURE_NUMBER") : QStringLiteral("PRG_MEASURE_NUMBER");
-    if (auto* lookup = Component<TNaxDBLookupComboBox>(control))
-        return lookup->KeyValue();
+    if (FindComponent(control))
+        return LookupKey(control);
     // Without the programme page's lookups the document says what was chosen.
     const QString path = subMeasure ? QStringLiteral("PROJECT_SUBMEASURE.ID_SUBMEASURE")
                                     : QStringLiteral("PROJECT_MEASURE.ID_MEASURE");
