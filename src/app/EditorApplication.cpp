@@ -9,6 +9,7 @@
 #include "controls/QtPrompts.h"
 #include "document/AppState.h"
 #include "forms/RequiredFieldsColor.h"
+#include "payments/PlatbaForm.h"
 #include "platform/BusyCursor.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ void PrepareProcessState()
     LoadRequiredFieldsColor();
     RegisterSubjectDialogs();
     RegisterContentDialogs();
+    RegisterPaymentForms();
 }
 
 bool UseCzech(QCoreApplication& app)

@@ -25,6 +25,8 @@
 #include "forms/RequiredFieldsColor.h"
 #include "forms/ScaleFormToScreen.h"
 #include "forms/WarningForm.h"
+#include "payments/PaymentSelect.h"
+#include "payments/PlatbaForm.h"
 #include "platform/BusyCursor.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
@@ -490,13 +492,14 @@ void TMainWindow::ShowDocument(bool isPayment, OpenMode mode)
     if (!IsMonitoring(config))
         DocumentCountries() = LookUpCountryIdentifiers(State().StaticDataList());
 
-    // There is no payment form in this build; the application form stands in for it.
-    dockedIsPayment_ = false;
-    Q_UNUSED(isPayment);
+    dockedIsPayment_ = isPayment;
     State().BuildingForm = true;
-    TMainForm* form = nullptr;
+    TDotarixForm* form = nullptr;
     try {
-        form = TDotarixForm::Create<TMainForm>(this, -1, mode);
+        if (isPayment)
+            form = TDotarixForm::Create<TPlatbaForm>(this, -1, mode);
+        else
+            form = TDotarixForm::Create<TMainForm>(this, -1, mode);
     } catch (...) {
         State().BuildingForm = false;
         SetProgress(-1);
@@ -506,14 +509,31 @@ void TMainWindow::ShowDocument(bool isPayment, OpenMode mode)
     form->setWindowFlags(Qt::Widget);
     form->setParent(pMain_);
     pMain_->layout()->addWidget(form);
-    if (QTabWidget* pages = form->PageControl()) {
+    if (auto* pages = form->Component<QTabWidget>(QStringLiteral("pcGroups"))) {
         pages->setCurrentIndex(0);
         pages->setUsesScrollButtons(!Action(QStringLiteral("aMultiLinePageControl"))->isChecked());
     }
-    form->SetTitlePicture(titlePicture_);
+    if (auto* application = qobject_cast<TMainForm*>(form))
+        application->SetTitlePicture(titlePicture_);
     form->show();
     dockedForm_ = form;
 
+    if (auto* payment = qobject_cast<TPlatbaForm*>(form)) {
+        SetCommandEnabled(DocumentCommand::Export, true);
+        SetCommandEnabled(DocumentCommand::Check, mode != OpenMode::View);
+        SetCommandEnabled(DocumentCommand::Unlock, payment->FinallySaved());
+    } else {
+        PrepareApplicationForm(*static_cast<TMainForm*>(form), mode);
+    }
+
+    SetProgress(-1);
+    AppState::Instance().LoadingFinished = true;
+    RefreshCommands();
+}
+
+void TMainWindow::PrepareApplicationForm(TMainForm& form, OpenMode mode)
+{
+    const ProgrammeConfiguration& config = Config();
     if (mode == OpenMode::New) {
         const auto addAction = [](int id, const QString& name) {
             AppendWithNextKey(QStringLiteral("ACTION"), QStringLiteral("ID_ACTION"), id, 0);
@@ -531,8 +551,8 @@ void TMainWindow::ShowDocument(bool isPayment, OpenMode mode)
         } catch (const std::exception&) {
         }
     }
-    const auto adjust = [form](const char* gridName, const std::function<void(QTableView*)>& change) {
-        if (auto* grid = form->Component<QTableView>(QLatin1String(gridName))) {
+    const auto adjust = [&form](const char* gridName, const std::function<void(QTableView*)>& change) {
+        if (auto* grid = form.Component<QTableView>(QLatin1String(gridName))) {
             try {
                 change(grid);
             } catch (const std::exception&) {
@@ -566,10 +586,6 @@ void TMainWindow::ShowDocument(bool isPayment, OpenMode mode)
         });
     if (IsProgrammeOrShortened(config, QStringLiteral("I3A-Slovensko")))
         adjust("tdbgACTIVITY_AIM", [](QTableView* view) { view->setColumnWidth(0, 64); });
-
-    SetProgress(-1);
-    AppState::Instance().LoadingFinished = true;
-    RefreshCommands();
 }
 
 void TMainWindow::SaveFormData()
@@ -582,6 +598,38 @@ void TMainWindow::RefreshForm()
 {
     if (auto* form = qobject_cast<TMainForm*>(dockedForm_.data()))
         form->RefreshActivePage();
+    else if (auto* payment = qobject_cast<TPlatbaForm*>(dockedForm_.data()))
+        payment->Refresh();
+}
+
+void TMainWindow::ShowPaymentList()
+{
+    TPaymentSelect list(this);
+    if (PaymentListRunner)
+        PaymentListRunner(list);
+    else
+        list.exec();
+    switch (list.Choice()) {
+    case PaymentChoice::Edit:
+        ShowDocument(true, OpenMode::Edit);
+        break;
+    case PaymentChoice::New:
+        ShowDocument(true, OpenMode::New);
+        break;
+    case PaymentChoice::View:
+        ShowDocument(true, OpenMode::View);
+        break;
+    case PaymentChoice::ProjectView:
+        ShowDocument(false, OpenMode::View);
+        break;
+    }
+    // A deletion lives in memory until the document is saved: the save commands say so, and
+    // closing asks about it.
+    if (list.Deleted()) {
+        SetCommandEnabled(DocumentCommand::Save, true);
+        SetCommandEnabled(DocumentCommand::SaveAs, true);
+        SetCommandEnabled(DocumentCommand::UpdateName, true);
+    }
 }
 
 int TMainWindow::ActiveTab() const
@@ -665,12 +713,17 @@ void TMainWindow::CreateCarrierApplication(const QString& path)
 
 void TMainWindow::DataChangeHandler()
 {
-    if (!DocumentShown() || State().BuildingForm)
+    if (!DocumentShown() || State().BuildingForm || lifeCycle_.ReadOnly())
         return;
-    // A finally saved or read-only document is never saved from its form.
-    if (lifeCycle_.Header().State == DocumentState::FinallySaved || lifeCycle_.ReadOnly()
-        || lifeCycle_.Mode() == OpenMode::View)
+    // The payment form saves while it edits; the application form of a finally saved document
+    // or in view mode never does.
+    if (dockedIsPayment_) {
+        if (dockedForm_->FormMode() == OpenMode::View)
+            return;
+    } else if (lifeCycle_.Header().State == DocumentState::FinallySaved
+        || lifeCycle_.Mode() == OpenMode::View) {
         return;
+    }
     SetCommandEnabled(DocumentCommand::Save, true);
     SetCommandEnabled(DocumentCommand::SaveAs, true);
     SetCommandEnabled(DocumentCommand::UpdateName, true);
@@ -721,7 +774,11 @@ void TMainWindow::aExportExecute()
                 "můžete pouze žádosti o platbu navázané na tuto žádost."));
         return;
     }
-    DocumentFinalSave(lifeCycle_, *this).FinalSave(dockedIsPayment_);
+    const bool payment = dockedIsPayment_;
+    const FinalSaveResult result = DocumentFinalSave(lifeCycle_, *this).FinalSave(payment);
+    if (payment && result.Finalised)
+        if (auto* form = qobject_cast<TPlatbaForm*>(dockedForm_.data()))
+            form->MakeFinal();
 }
 
 bool TMainWindow::ValidateDocument()
@@ -784,6 +841,11 @@ void TMainWindow::aCheckExecute()
 
 void TMainWindow::aCheckAllExecute()
 {
+    // The payment form has one short check; it stops at its first problem.
+    if (dockedIsPayment_) {
+        aCheckExecute();
+        return;
+    }
     auto* form = qobject_cast<TMainForm*>(dockedForm_.data());
     if (!DocumentShown() || !form)
         return;
@@ -809,8 +871,7 @@ void TMainWindow::aCheckAllExecute()
 void TMainWindow::aPaymentsExecute()
 {
     if (DocumentShown() && lifeCycle_.CloseQuery())
-        Prompts::Current().Information(
-            AppName(), QStringLiteral("Žádosti o platbu nejsou v této verzi aplikace k dispozici."));
+        ShowPaymentList();
 }
 
 void TMainWindow::aUpdateNameExecute()

@@ -24,6 +24,7 @@ namespace dotarix {
 
 class ProblemListDialog;
 class TMainForm;
+class TPaymentSelect;
 
 // The application's only top-level window: menu, tool bars, status bar and the client panel
 // pMain into which the form of the open document is docked.
@@ -63,11 +64,14 @@ public:
     std::function<std::optional<GrantSchemaEntry>(const QList<GrantSchemaEntry>&)> GrantSchemaChooser;
     // Replaces the modal register (tests drive TRequestSelect themselves).
     std::function<void()> RegisterRunner;
+    // Replaces the modal run of the payment application list (tests press its buttons).
+    std::function<void(TPaymentSelect&)> PaymentListRunner;
 
     // DocumentView
     void ShowDocument(bool isPayment, OpenMode mode) override;
     bool DocumentShown() const override;
     bool PaymentFormDocked() const override { return dockedIsPayment_; }
+    void ShowPaymentList() override;
     void SaveFormData() override;
     void RefreshForm() override;
     int ActiveTab() const override;
@@ -117,6 +121,9 @@ private:
         void (TMainWindow::*slot)(), bool enabled = true);
     QAction* AddToolAction(QToolBar* bar, const char* name, const QString& hint, const QString& icon,
         void (TMainWindow::*slot)(), bool enabled = true);
+    // The application form's own additions once it is docked: the first action of a new
+    // document and the programme's grid columns.
+    void PrepareApplicationForm(TMainForm& form, OpenMode mode);
     void BuildMenu();
     void BuildToolBars();
     void BuildStatusBar();

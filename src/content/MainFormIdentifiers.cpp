@@ -51,22 +51,13 @@ void TMainForm::CheckCurrency(QObject* sender)
 
 void TMainForm::eIBANExit(QObject* sender)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(sender))
-        ReportOnEdit(edit, CheckIban(ValueForCheck(edit).remove(QLatin1Char(' '))));
+    LeaveIban(qobject_cast<QLineEdit*>(sender));
 }
 
 void TMainForm::eABOExit(QObject* sender)
 {
-    auto* edit = qobject_cast<QLineEdit*>(sender);
-    auto* prefix = Component<QLineEdit>(QStringLiteral("eABO1"));
-    auto* number = Component<QLineEdit>(QStringLiteral("eABO2"));
-    if (!edit || !prefix || !number)
-        return;
-    const int width = edit == prefix ? 6 : 10;
-    const QString normalised = NormaliseAccountPart(ValueForCheck(edit), width);
-    if (normalised != ValueForCheck(edit))
-        edit->setText(normalised);
-    ReportOnEdit(edit, CheckDomesticAccount(ValueForCheck(prefix), ValueForCheck(number)));
+    LeaveAccountPart(qobject_cast<QLineEdit*>(sender), Component<QLineEdit>(QStringLiteral("eABO1")),
+        Component<QLineEdit>(QStringLiteral("eABO2")));
 }
 
 void TMainForm::ApplyCurrencyState()

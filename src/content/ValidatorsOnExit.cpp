@@ -54,4 +54,20 @@ bool ReportOnEdit(QLineEdit* edit, const ValidationResult& result)
     return false;
 }
 
+bool LeaveAccountPart(QLineEdit* part, QLineEdit* prefix, QLineEdit* number)
+{
+    if (!part || !prefix || !number)
+        return true;
+    const int width = part == prefix ? 6 : 10;
+    const QString normalised = NormaliseAccountPart(ValueForCheck(part), width);
+    if (normalised != ValueForCheck(part))
+        part->setText(normalised);
+    return ReportOnEdit(part, CheckDomesticAccount(ValueForCheck(prefix), ValueForCheck(number)));
+}
+
+bool LeaveIban(QLineEdit* edit)
+{
+    return !edit || ReportOnEdit(edit, CheckIban(ValueForCheck(edit).remove(QLatin1Char(' '))));
+}
+
 } // namespace dotarix

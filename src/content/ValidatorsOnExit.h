@@ -14,4 +14,11 @@ QString ValueForCheck(const QLineEdit* edit);
 // entered. Returns result.ok so handlers can chain on it.
 bool ReportOnEdit(QLineEdit* edit, const ValidationResult& result);
 
+// Leaving one part of a domestic account number (prefix or number): only its digits stay,
+// zero-padded to the part's width (6 or 10); once both parts are filled the account is
+// checked. False when it was reported invalid.
+bool LeaveAccountPart(QLineEdit* part, QLineEdit* prefix, QLineEdit* number);
+// Leaving an IBAN edit: a filled-in IBAN is checked, blanks inside it ignored.
+bool LeaveIban(QLineEdit* edit);
+
 } // namespace dotarix
