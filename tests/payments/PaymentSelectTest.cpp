@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -45,6 +46,7 @@ TEST(PaymentSelect, FinallySavedPaymentsCanOnlyBeViewed)
     EXPECT_EQ(list.Grid()->item(0, 2)->text(), QStringLiteral("Rozpracovaná"));
     EXPECT_EQ(list.Grid()->item(1, 2)->text(), QStringLiteral("Finálně uložená"));
     EXPECT_EQ(EnabledButtons(list), (QStringList { "bEdit", "bNew", "bDelete", "bView", "bProjectView" }));
+    list.grab().save(QDir::temp().filePath(QStringLiteral("dotarix-payment-list.png")));
 
     // Moving in the list makes that payment the document's current row.
     list.Grid()->setCurrentCell(1, 0);
