@@ -9,6 +9,7 @@
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "forms/ListCommands.h"
+#include "store/TableAccess.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -33,30 +34,6 @@ QString KeyText(const QVariant& key)
 {
     return QString::number(key.toDouble(), 'g', 15);
 }
-
-// Puts a code list's filter back as it was, whatever happens in between.
-class FilterRestore {
-public:
-    explicit FilterRestore(Dataset& table)
-        : table_(table)
-        , filter_(table.Filter())
-        , filtered_(table.Filtered())
-    {
-    }
-    ~FilterRestore()
-    {
-        table_.SetFiltered(false);
-        table_.SetFilter(filter_);
-        table_.SetFiltered(filtered_);
-    }
-    FilterRestore(const FilterRestore&) = delete;
-    FilterRestore& operator=(const FilterRestore&) = delete;
-
-private:
-    Dataset& table_;
-    QString filter_;
-    bool filtered_;
-};
 
 } // namespace
 
@@ -92,7 +69,7 @@ void TMainForm::RefreshRequiredAttachments()
         return;
     }
     const QVariant subMeasure = ChosenMeasureKey(true);
-    FilterRestore restore(*definitions);
+    ScopedFilterRestore restore(*definitions);
     definitions->SetFiltered(false);
     definitions->SetFilter(QStringLiteral("(ID_OPATRENI = ") + KeyText(measure) + QStringLiteral(") AND ")
         + QStringLiteral("(PRO_ZAD_PRJ = 'A') AND ")

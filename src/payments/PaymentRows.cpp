@@ -48,30 +48,6 @@ QVariant OptionalDocumentValue(const QString& table, const QString& field)
     return rows->FieldByName(field)->Value();
 }
 
-// Puts a shared code list's filter back as it was, whatever happens in between.
-class FilterRestore {
-public:
-    explicit FilterRestore(Dataset& table)
-        : table_(table)
-        , filter_(table.Filter())
-        , filtered_(table.Filtered())
-    {
-    }
-    ~FilterRestore()
-    {
-        table_.SetFiltered(false);
-        table_.SetFilter(filter_);
-        table_.SetFiltered(filtered_);
-    }
-    FilterRestore(const FilterRestore&) = delete;
-    FilterRestore& operator=(const FilterRestore&) = delete;
-
-private:
-    Dataset& table_;
-    QString filter_;
-    bool filtered_;
-};
-
 } // namespace
 
 QString PaymentFilter(double id)
@@ -143,7 +119,7 @@ int BuildRequiredPaymentAttachments(double id)
 
     QList<QVariantList> required;
     {
-        FilterRestore restore(*definitions);
+        ScopedFilterRestore restore(*definitions);
         definitions->SetFiltered(false);
         definitions->SetFilter(QStringLiteral("(ID_OPATRENI = ") + KeyText(measure.toDouble())
             + QStringLiteral(") AND (PRO_ZAD_FAK = 'A') AND ")

@@ -88,6 +88,20 @@ double MaxKeyValue(Dataset& table, const QString& field, double floor)
     return result;
 }
 
+ScopedFilterRestore::ScopedFilterRestore(Dataset& table)
+    : table_(table)
+    , filter_(table.Filter())
+    , filtered_(table.Filtered())
+{
+}
+
+ScopedFilterRestore::~ScopedFilterRestore()
+{
+    table_.SetFiltered(false);
+    table_.SetFilter(filter_);
+    table_.SetFiltered(filtered_);
+}
+
 double AppendWithNextKey(Dataset& table, const QString& keyField, double key, double floor)
 {
     if (key == -1)

@@ -27,6 +27,21 @@ double MaxKeyValue(Dataset& table, const QString& field, double floor);
 // filtering is switched off and the new row is current. Returns the key given.
 double AppendWithNextKey(Dataset& table, const QString& keyField, double key, double floor);
 
+// Puts a table's filter and filtered flag back as they were when it was made, whatever
+// happens in between (shared code lists are filtered by several users).
+class ScopedFilterRestore {
+public:
+    explicit ScopedFilterRestore(Dataset& table);
+    ~ScopedFilterRestore();
+    ScopedFilterRestore(const ScopedFilterRestore&) = delete;
+    ScopedFilterRestore& operator=(const ScopedFilterRestore&) = delete;
+
+private:
+    Dataset& table_;
+    QString filter_;
+    bool filtered_;
+};
+
 // Null for a text that is empty after trimming, else the text unchanged.
 QVariant TextToValue(const QString& text);
 // 0 for Null, else the numeric value (texts in the current locale or with a '.').

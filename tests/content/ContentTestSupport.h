@@ -8,6 +8,7 @@
 #include "document/DocumentLifeCycle.h"
 #include "forms/FormShell.h"
 #include "programme/ProgrammeConfigurationLoader.h"
+#include "support/BundledProgramme.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
@@ -23,18 +24,7 @@ public:
     explicit BundledDocument(const QString& opini, OpenMode mode = OpenMode::New)
         : scope_(prompts)
     {
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
-        FormShell() = FormShellHooks();
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        AppState::Instance().Configuration()
-            = LoadProgrammeConfiguration(InstallationFolder() + u'/' + opini, [](const QString& windowDefs) {
-                  AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs);
-              });
-        DocumentLifeCycle life(view, InstallationFolder());
-        prompts.AnswerText(QStringLiteral("Seznamy a přílohy"));
-        created = life.NewDocument();
-        prompts.Clear();
+        created = NewBundledDocument(opini, view, prompts, QStringLiteral("Seznamy a přílohy"));
         if (created)
             form.reset(TDotarixForm::Create<TMainForm>(nullptr, -1, mode));
     }

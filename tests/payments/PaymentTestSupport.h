@@ -1,17 +1,15 @@
 #pragma once
 
-#include "controls/ControlSettings.h"
-#include "document/AppState.h"
-#include "document/DocumentAccess.h"
-#include "document/DocumentLifeCycle.h"
-#include "engines/dataset/Dataset.h"
-#include "engines/dataset/Field.h"
-#include "forms/FormShell.h"
-#include "payments/PlatbaForm.h"
-#include "programme/ProgrammeConfigurationLoader.h"
+#include "support/BundledProgramme.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TemporaryHome.h"
+
+#include "document/AppState.h"
+#include "document/DocumentAccess.h"
+#include "engines/dataset/Dataset.h"
+#include "engines/dataset/Field.h"
+#include "payments/PlatbaForm.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,18 +25,7 @@ public:
     explicit PaymentDocument(const QString& opini = QStringLiteral("oprlz-jpd3/OPRLZ-GP.opini"))
         : scope_(prompts)
     {
-        AppState::Reset();
-        ControlSettings::Instance().Reset();
-        FormShell() = FormShellHooks();
-        AppState::Instance().VersionText = QStringLiteral("9.9.9");
-        AppState::Instance().Configuration()
-            = LoadProgrammeConfiguration(InstallationFolder() + u'/' + opini, [](const QString& windowDefs) {
-                  AppState::Instance().WindowDefinitionList().LoadFromFile(windowDefs);
-              });
-        DocumentLifeCycle life(view, InstallationFolder());
-        prompts.AnswerText(QStringLiteral("Platby"));
-        created = life.NewDocument();
-        prompts.Clear();
+        created = NewBundledDocument(opini, view, prompts, QStringLiteral("Platby"));
     }
     ~PaymentDocument()
     {
