@@ -15,6 +15,7 @@
 #include "store/DatasetHelpers.h"
 #include "store/DocumentFile.h"
 #include "store/TNaxClientDatasetList.h"
+#include "store/TableAccess.h"
 #include "store/WholeFile.h"
 
 #include <QBuffer>
@@ -336,8 +337,14 @@ void DocumentLifeCycle::UpdateHeaderForSave()
 {
     const ProgrammeConfiguration& config = Config();
     header_.SetLastChange(QDateTime::currentDateTime());
+    // Every payment application counts, also while the payment form shows only its own.
     Dataset* payments = State().DocumentDataList().Find(QStringLiteral("PAYMENT_APPLICATION"));
-    header_.PaymentCount = payments ? payments->RecordCount() : 0;
+    header_.PaymentCount = 0;
+    if (payments) {
+        ScopedFilterRestore restore(*payments);
+        payments->SetFiltered(false);
+        header_.PaymentCount = payments->RecordCount();
+    }
     header_.StaticDataUID = config.StaticDataUID.left(DocumentHeader::kIdentifierLength);
     header_.WindowDefsUID = config.WindowDefsUID.left(DocumentHeader::kIdentifierLength);
 }

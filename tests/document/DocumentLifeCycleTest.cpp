@@ -209,6 +209,20 @@ TEST_F(LifeCycle, SaveReadsBackAndRefreshesTheBackup)
     EXPECT_GT(codeLists.Count(), 0);
 }
 
+TEST_F(LifeCycle, PaymentCountIsEveryPaymentApplicationWhateverTheFilter)
+{
+    const QString path = SavedDocument(QStringLiteral("Platby"), QStringLiteral("Silnice"));
+    for (double id : { 1.0, 2.0, 3.0 })
+        AppendWithNextKey(
+            QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION"), id, 0);
+    // The payment form shows only the payment application it edits.
+    ApplyFilter(QStringLiteral("PAYMENT_APPLICATION"), QStringLiteral("ID_PAYMENT_APPLICATION=2"));
+    ASSERT_TRUE(life->SaveDocument(path, false));
+    TNaxClientDatasetList tables;
+    TNaxClientDatasetList codeLists;
+    EXPECT_EQ(DocumentFile::Load(path, tables, codeLists).PaymentCount, 3);
+}
+
 TEST_F(LifeCycle, SaveWithoutShownDocumentOrDuringASaveDoesNothing)
 {
     EXPECT_FALSE(life->SaveDocument(QStringLiteral("/nowhere/x.dtx"), false));
