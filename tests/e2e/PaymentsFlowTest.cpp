@@ -10,12 +10,14 @@
 #include "payments/PlatbaForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace dotarix;
 using namespace dotarix::test;
@@ -160,6 +162,23 @@ TEST_F(PaymentsFlow, NewPaymentSavedFinallySavedExportedAndUnlocked)
     EXPECT_TRUE(GetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.HASH")).isNull());
     EXPECT_EQ(window->LifeCycle().Header().State, DocumentState::FinallySaved)
         << "the project stays submitted";
+
+    // Printed with the payment template while the payment form is docked.
+    QString previewTitle;
+    auto* closer = new QTimer(qApp);
+    QObject::connect(closer, &QTimer::timeout, [closer, &previewTitle] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            previewTitle = modal->windowTitle();
+            modal->close();
+            closer->stop();
+            closer->deleteLater();
+        }
+    });
+    closer->start(10);
+    window->Action(QStringLiteral("aPrintTB"))->trigger();
+    EXPECT_FALSE(previewTitle.isEmpty()) << "the print preview was shown";
+    EXPECT_EQ(window->DockedForm(), payment);
+    EXPECT_EQ(AppState::Instance().CurrentPaymentId, 1);
 
     // Back to the project application from the list.
     window->PaymentListRunner
