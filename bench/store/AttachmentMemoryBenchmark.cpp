@@ -1,6 +1,6 @@
-// Peak memory of adding a 50 MB attachment to a document and saving the document, as a
-// multiple of the attachment's size (counter "peak_ratio"). The heap is counted by the
-// allocation functions of this binary (the kernel's peak resident size is not reliable in
+// Peak memory of adding a 50 MB attachment to a document and saving the document, and of
+// opening that document again, as a multiple of the attachment's size (counter "peak_ratio"). The heap is
+// counted by the allocation functions of this binary (the kernel's peak resident size is not reliable in
 // every sandbox); each run happens in a child process, so what the rest of the benchmark
 // holds does not count.
 #include "engines/dataset/Dataset.h"
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +129,43 @@ double AddAndSave(const QString& attachment, const QString& document)
     return double(peakBytes.load() - baseline) / double(kAttachmentBytes);
 }
 
+// In the child: read the document with its attachment back.
+double Open(const QString& document)
+{
+    const long long baseline = liveBytes.load();
+    peakBytes = baseline;
+    TNaxClientDatasetList tables;
+    TNaxClientDatasetList codeLists;
+    DocumentFile::Load(document, tables, codeLists);
+    return double(peakBytes.load() - baseline) / double(kAttachmentBytes);
+}
+
+// Runs measure in a child process and hands its result back.
+double InChild(const std::function<double()>& measure)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        double result = -1;
+        try {
+            result = measure();
+        } catch (...) {
+        }
+        [[maybe_unused]] const auto written = write(channel[1], &result, sizeof result);
+        _exit(0);
+    }
+    close(channel[1]);
+    double ratio = -1;
+    if (read(channel[0], &ratio, sizeof ratio) != sizeof ratio)
+        ratio = -1;
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return ratio;
+}
+
 void BM_AttachmentAddAndSavePeak(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -143,33 +181,17 @@ void BM_AttachmentAddAndSavePeak(benchmark::State& state)
             return;
         }
     }
+    const QString document = folder.filePath(QStringLiteral("dokument.dtx"));
     double ratio = -1;
+    double openRatio = -1;
     for (auto _ : state) {
-        int channel[2];
-        if (pipe(channel) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(channel[0]);
-            double result = -1;
-            try {
-                result = AddAndSave(attachment, folder.filePath(QStringLiteral("dokument.dtx")));
-            } catch (...) {
-            }
-            [[maybe_unused]] const auto written = write(channel[1], &result, sizeof result);
-            _exit(0);
-        }
-        close(channel[1]);
-        if (read(channel[0], &ratio, sizeof ratio) != sizeof ratio)
-            ratio = -1;
-        close(channel[0]);
-        waitpid(child, nullptr, 0);
+        ratio = InChild([&] { return AddAndSave(attachment, document); });
+        openRatio = InChild([&] { return Open(document); });
     }
-    if (ratio < 0)
+    if (ratio < 0 || openRatio < 0)
         state.SkipWithError("the child could not measure its peak");
     state.counters["peak_ratio"] = ratio;
+    state.counters["open_peak_ratio"] = openRatio;
 }
 
 } // namespace

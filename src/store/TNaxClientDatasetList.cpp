@@ -8,6 +8,7 @@
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectStreamWriter.h"
 #include "store/ZlibCodec.h"
+#include "store/ZlibPacketSource.h"
 
 #include <QFile>
 
@@ -75,7 +76,8 @@ void TNaxClientDatasetList::ReadDatasets(ObjectStreamReader& reader)
     while (!reader.EndOfList()) {
         const PackedEntryView entry = ReadPackedEntryInPlace(reader);
         CheckNewName(entry.Name);
-        const QByteArray packet = ZlibDecompress(entry.Packed, entry.Size);
+        // Inflated while it is read: the packet is never held whole beside the table.
+        ZlibPacketSource packet(entry.Packed, entry.Size);
         Dataset* dataset = Add(entry.Name);
         try {
             dataset->LoadFromPacket(packet);

@@ -139,6 +139,55 @@ TEST(TNaxClientDatasetList, TablesRoundTripAndAreFoundIgnoringCase)
     EXPECT_TRUE(back.Items(1)->IsEmpty());
 }
 
+TEST(TNaxClientDatasetList, LargeValuesAndManyRowsComeBackWhole)
+{
+    // Tables are inflated while they are read, through a window far smaller than these
+    // values and rows: every value must come back whole wherever the window stood.
+    TNaxClientDatasetList list;
+    Dataset* appendix = list.Add(QStringLiteral("APPENDIX"));
+    appendix->FieldDefs().Add(QStringLiteral("ID_APPENDIX"), FieldType::Integer);
+    appendix->FieldDefs().Add(QStringLiteral("DATA"), FieldType::Blob);
+    appendix->FieldDefs().Add(QStringLiteral("NOTE"), FieldType::Memo);
+    appendix->CreateDataSet();
+    QByteArray blob(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < blob.size(); ++i)
+        blob[i] = char((i * 7919) >> 3);
+    const QString note = QString(700001, QChar(u'ř'));
+    appendix->AppendRecord({ 1, blob, note });
+    appendix->AppendRecord({ 2, QByteArray("malý"), QStringLiteral("krátká") });
+    Dataset* costs = list.Add(QStringLiteral("PROJECT_COSTS"));
+    costs->FieldDefs().Add(QStringLiteral("ID_PROJECT_COSTS"), FieldType::Integer);
+    costs->FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 100);
+    costs->FieldDefs().Add(QStringLiteral("AMOUNT"), FieldType::Float);
+    costs->FieldDefs().Add(QStringLiteral("START"), FieldType::DateTime);
+    costs->CreateDataSet();
+    for (int i = 1; i <= 30000; ++i) {
+        costs->AppendRecord({ i, QStringLiteral("Položka rozpočtu %1").arg(i), i * 1.25,
+            i % 5 == 0 ? QVariant() : QVariant(QDateTime(QDate(2006, 1, 1).addDays(i % 365), QTime(8, 30))) });
+    }
+
+    TNaxClientDatasetList back;
+    Load(back, Save(list, false));
+    Dataset* appendixBack = back.Find(QStringLiteral("APPENDIX"));
+    ASSERT_NE(appendixBack, nullptr);
+    appendixBack->First();
+    EXPECT_TRUE(appendixBack->FieldByName(QStringLiteral("DATA"))->AsBytes() == blob);
+    EXPECT_TRUE(appendixBack->FieldByName(QStringLiteral("NOTE"))->AsString() == note);
+    appendixBack->Next();
+    EXPECT_EQ(appendixBack->FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("krátká"));
+    Dataset* costsBack = back.Find(QStringLiteral("PROJECT_COSTS"));
+    ASSERT_NE(costsBack, nullptr);
+    ASSERT_EQ(costsBack->RecordCount(), 30000);
+    int row = 0;
+    for (costsBack->First(); !costsBack->Eof(); costsBack->Next()) {
+        ++row;
+        ASSERT_EQ(costsBack->FieldByName(QStringLiteral("NAME"))->AsString(),
+            QStringLiteral("Položka rozpočtu %1").arg(row));
+        ASSERT_EQ(costsBack->FieldByName(QStringLiteral("AMOUNT"))->AsFloat(), row * 1.25);
+        ASSERT_EQ(costsBack->FieldByName(QStringLiteral("START"))->IsNull(), row % 5 == 0) << row;
+    }
+}
+
 TEST(TNaxClientDatasetList, TwoContainersFollowEachOtherInOneFile)
 {
     TNaxClientDatasetList tables;

@@ -137,60 +137,162 @@ private:
     char* end_;
 };
 
-class Reader {
+} // namespace
+
+// Reads a packet held in memory, or one delivered by a source through a window of it. Only
+// what has really been read is trusted for allocation: the sizes a packet states are checked
+// against what it declares, but large values grow with the bytes that actually arrive.
+class PacketReader {
 public:
-    explicit Reader(QByteArrayView data)
+    explicit PacketReader(QByteArrayView data)
         : at_(reinterpret_cast<const uchar*>(data.data()))
         , end_(at_ + data.size())
+        , remaining_(quint64(data.size()))
     {
     }
-    size_t Remaining() const { return size_t(end_ - at_); }
+    explicit PacketReader(PacketSource& source)
+        : source_(&source)
+        , window_(kWindow, Qt::Uninitialized)
+        , remaining_(source.DeclaredSize())
+    {
+        at_ = end_ = reinterpret_cast<const uchar*>(window_.constData());
+    }
+
+    // The bytes the packet declares still to come.
+    quint64 Remaining() const { return remaining_; }
     void Need(quint64 size) const
     {
-        if (size > Remaining())
+        if (size > remaining_)
             Damaged(QStringLiteral("neočekávaný konec dat"));
     }
     template <typename T> T Get()
     {
-        Need(sizeof(T));
-        const T value = qFromLittleEndian<T>(at_);
-        at_ += sizeof(T);
-        return value;
+        const uchar* at = Take(sizeof(T));
+        return qFromLittleEndian<T>(at);
     }
     QString GetText()
     {
         const quint32 count = Get<quint32>();
-        Need(quint64(count) * 2);
-        QString text(qsizetype(count), Qt::Uninitialized);
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            std::memcpy(text.data(), at_, size_t(count) * 2);
+        const quint64 bytes = quint64(count) * 2;
+        Need(bytes);
+        QString text;
+        if (bytes <= Buffered() || bytes <= kWindow) {
+            text = QString(qsizetype(count), Qt::Uninitialized);
+            CopyTo(reinterpret_cast<char*>(text.data()), size_t(bytes));
         } else {
-            for (quint32 i = 0; i < count; ++i)
-                text[i] = QChar(qFromLittleEndian<quint16>(at_ + 2 * i));
+            const QByteArray raw = GetLarge(bytes);
+            text = QString(reinterpret_cast<const QChar*>(raw.constData()), qsizetype(count));
         }
-        at_ += size_t(count) * 2;
+        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+            for (QChar& c : text)
+                c = QChar(qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(&c)));
+        }
         return text;
     }
     QByteArray GetBytes()
     {
         const quint32 size = Get<quint32>();
         Need(size);
-        QByteArray bytes(reinterpret_cast<const char*>(at_), qsizetype(size));
-        at_ += size;
-        return bytes;
+        if (size <= Buffered() || size <= kWindow) {
+            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+            CopyTo(bytes.data(), size);
+            return bytes;
+        }
+        return GetLarge(size);
     }
+    // The next size bytes, in one piece. The pointer is valid only until the next read: a
+    // packet read from a source moves its window.
     const uchar* Take(size_t size)
     {
         Need(size);
+        if (Buffered() < size)
+            Fill(size);
         const uchar* at = at_;
         at_ += size;
+        remaining_ -= size;
         return at;
+    }
+    // Whether a source has nothing beyond what was read.
+    bool SourceEnded()
+    {
+        if (!source_ || at_ != end_)
+            return at_ == end_;
+        char probe;
+        return source_->Read(&probe, 1) == 0;
     }
 
 private:
+    static constexpr size_t kWindow = 256 * 1024;
+
+    size_t Buffered() const { return size_t(end_ - at_); }
+
+    // Makes size bytes lie in the window (which grows for a value larger than it: the values
+    // before it were really read, so the size is backed by data).
+    void Fill(size_t size)
+    {
+        if (!source_)
+            Damaged(QStringLiteral("neočekávaný konec dat"));
+        const size_t kept = Buffered();
+        char* base = window_.data();
+        std::memmove(base, at_, kept);
+        if (size > size_t(window_.size())) {
+            window_.resize(qsizetype(size));
+            base = window_.data();
+        }
+        char* filled = base + kept;
+        char* const limit = base + window_.size();
+        while (size_t(filled - base) < size) {
+            const qsizetype got = source_->Read(filled, limit - filled);
+            if (got <= 0)
+                Damaged(QStringLiteral("neočekávaný konec dat"));
+            filled += got;
+        }
+        at_ = reinterpret_cast<const uchar*>(base);
+        end_ = reinterpret_cast<const uchar*>(filled);
+    }
+    // size bytes into dest: what the window holds, the rest straight from the source.
+    void CopyTo(char* dest, size_t size)
+    {
+        const size_t buffered = std::min(size, Buffered());
+        std::memcpy(dest, at_, buffered);
+        at_ += buffered;
+        remaining_ -= buffered;
+        dest += buffered;
+        size -= buffered;
+        while (size > 0) {
+            if (!source_)
+                Damaged(QStringLiteral("neočekávaný konec dat"));
+            const qsizetype got = source_->Read(dest, qsizetype(size));
+            if (got <= 0)
+                Damaged(QStringLiteral("neočekávaný konec dat"));
+            dest += got;
+            size -= size_t(got);
+            remaining_ -= quint64(got);
+        }
+    }
+    // A large value, grown with the bytes that arrive rather than allocated at its stated size.
+    QByteArray GetLarge(quint64 size)
+    {
+        QByteArray bytes;
+        quint64 done = 0;
+        while (done < size) {
+            const quint64 grown
+                = std::min<quint64>(size, std::max<quint64>(kWindow, quint64(bytes.size()) * 2));
+            bytes.resize(qsizetype(grown));
+            CopyTo(bytes.data() + done, size_t(grown - done));
+            done = grown;
+        }
+        return bytes;
+    }
+
+    PacketSource* source_ = nullptr;
+    QByteArray window_;
     const uchar* at_;
     const uchar* end_;
+    quint64 remaining_;
 };
+
+namespace {
 
 qsizetype ValueSize(const QVariant& value, FieldType type)
 {
@@ -273,7 +375,7 @@ QTime TimeOf(qint32 ms)
 }
 
 // Decodes one value into a Null slot of a fresh record.
-void ReadValue(Reader& in, FieldType type, QVariant& slot)
+void ReadValue(PacketReader& in, FieldType type, QVariant& slot)
 {
     switch (type) {
     case FieldType::String:
@@ -431,12 +533,10 @@ QByteArray DataPacket::Save(const Dataset& dataset)
     return out.Finish();
 }
 
-void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
+void DataPacket::LoadFrom(Dataset& dataset, PacketReader& in)
 {
-    Reader in(packet);
-    if (packet.size() < 8 || std::memcmp(packet.data(), kMagic, 4) != 0)
+    if (in.Remaining() < 8 || std::memcmp(in.Take(4), kMagic, 4) != 0)
         Damaged(QStringLiteral("chybí značka datového paketu"));
-    in.Take(4);
     const quint16 version = in.Get<quint16>();
     if (version > kVersion)
         Damaged(QStringLiteral("verze %1 je novější než podporovaná verze %2").arg(version).arg(kVersion));
@@ -500,16 +600,19 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
     if (recordCount > 0 && (fieldCount == 0 || quint64(recordCount) * bitmapSize > in.Remaining()))
         Damaged(QStringLiteral("počet záznamů neodpovídá délce dat"));
     std::vector<std::unique_ptr<Record>> records;
-    records.reserve(recordCount);
+    // A packet read from a source has stated its length only; the list grows past this.
+    records.reserve(std::min<quint64>(recordCount, 1u << 20));
     // Bookmarks go on from those of the records being replaced. Handing them out
     // while each record is at hand spares another walk over all of them.
     const Bookmark firstBookmark = dataset.bookmarkBase_ + dataset.byBookmark_.size();
     detail::RecordArena arena;
+    std::vector<uchar> bitmap(bitmapSize);
     for (quint32 r = 0; r < recordCount; ++r) {
         auto record = arena.Create(fieldCount);
         record->rank = qint64(r + 1) * kRankStep;
         record->bookmark = firstBookmark + r;
-        const uchar* bitmap = in.Take(bitmapSize);
+        // Reading the values may move the reader's window: the map is kept apart.
+        std::memcpy(bitmap.data(), in.Take(bitmapSize), bitmapSize);
         if (fieldCount % 8 != 0 && (bitmap[bitmapSize - 1] >> (fieldCount % 8)) != 0)
             Damaged(QStringLiteral("neplatná mapa prázdných hodnot"));
         for (quint32 f = 0; f < fieldCount; ++f) {
@@ -518,7 +621,7 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
         }
         records.push_back(std::move(record));
     }
-    if (in.Remaining() != 0)
+    if (in.Remaining() != 0 || !in.SourceEnded())
         Damaged(QStringLiteral("data pokračují za koncem paketu"));
 
     // The packet is sound: replace the data fields, keep calculated and lookup ones.
@@ -561,12 +664,29 @@ void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
     }
 }
 
+void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
+{
+    PacketReader in(packet);
+    LoadFrom(dataset, in);
+}
+
+void DataPacket::Load(Dataset& dataset, PacketSource& packet)
+{
+    PacketReader in(packet);
+    LoadFrom(dataset, in);
+}
+
 QByteArray Dataset::SaveToPacket() const
 {
     return DataPacket::Save(*this);
 }
 
 void Dataset::LoadFromPacket(QByteArrayView packet)
+{
+    DataPacket::Load(*this, packet);
+}
+
+void Dataset::LoadFromPacket(PacketSource& packet)
 {
     DataPacket::Load(*this, packet);
 }

@@ -25,6 +25,8 @@ class QCollator;
 
 namespace dotarix {
 
+class PacketSource;
+
 namespace detail {
 struct Record;
 } // namespace detail
@@ -215,6 +217,7 @@ public:
     // dataset; calculated and lookup field definitions are kept. A damaged or
     // newer packet throws DatasetError and leaves the dataset closed.
     void LoadFromPacket(QByteArrayView packet);
+    void LoadFromPacket(PacketSource& packet);
 
 signals:
     void StateChanged();
