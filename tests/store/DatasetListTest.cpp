@@ -163,7 +163,8 @@ TEST(TNaxClientDatasetList, LargeValuesAndManyRowsComeBackWhole)
     costs->CreateDataSet();
     for (int i = 1; i <= 30000; ++i) {
         costs->AppendRecord({ i, QStringLiteral("Položka rozpočtu %1").arg(i), i * 1.25,
-            i % 5 == 0 ? QVariant() : QVariant(QDateTime(QDate(2006, 1, 1).addDays(i % 365), QTime(8, 30))) });
+            i % 5 == 0 ? QVariant()
+                       : QVariant(QDateTime(QDate(2006, 1, 1).addDays(i % 365), QTime(8, 30))) });
     }
 
     TNaxClientDatasetList back;
