@@ -94,11 +94,13 @@ void TPlatbaForm::FillHeadings()
 {
     // Read past any filter of the tables, which stay as they are.
     const auto unfiltered = [](const QString& table, const QString& key, const QString& field) {
-        Dataset& rows = DocumentTable(table);
-        const bool filtered = rows.Filtered();
-        rows.SetFiltered(false);
-        const QVariant value = rows.Lookup(key, 1, field);
-        rows.SetFiltered(filtered);
+        Dataset* rows = AppState::Instance().DocumentDataList().Find(table);
+        if (!rows || !rows->Active() || !rows->FindField(key) || !rows->FindField(field))
+            return QString();
+        const bool filtered = rows->Filtered();
+        rows->SetFiltered(false);
+        const QVariant value = rows->Lookup(key, 1, field);
+        rows->SetFiltered(filtered);
         return ValueText(value);
     };
     const bool modified = Modified();
