@@ -198,6 +198,21 @@ void TNaxCustomDBGrid::SetOptions(const QStringList& options)
     horizontalHeader()->setSectionResizeMode(
         has("dgColumnResize") ? QHeaderView::Interactive : QHeaderView::Fixed);
     setShowGrid(has("dgColLines") || has("dgRowLines"));
+    setSelectionBehavior(has("dgRowSelect") ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setTabKeyNavigation(has("dgTabs"));
+    // The selection keeps its colours when the grid loses the focus.
+    if (has("dgAlwaysShowSelection")) {
+        QPalette colours = QApplication::palette(this);
+        colours.setColor(
+            QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+        colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+            colours.color(QPalette::Active, QPalette::HighlightedText));
+        setPalette(colours);
+    } else {
+        setPalette(QPalette());
+    }
+    // dgEditing, dgConfirmDelete and dgCancelOnExit concern editing in the grid, which these
+    // lists never do: rows are edited in their detail dialogs.
 }
 
 void TNaxCustomDBGrid::FollowDataset(int row)

@@ -204,6 +204,38 @@ TEST_F(GridTest, TabLeavesTheGrid)
     grid_->setParent(nullptr);
 }
 
+TEST_F(GridTest, OptionsOfADefinitionTakeEffect)
+{
+    struct Case {
+        QStringList options;
+        bool multiSelect;
+        bool rows;
+        bool titles;
+        bool indicator;
+        bool tabs;
+        bool lines;
+    };
+    const Case cases[] = {
+        { { "dgTitles", "dgIndicator", "dgColLines", "dgRowSelect" }, false, true, true, true, false, true },
+        { { "dgTitles", "dgMultiSelect", "dgTabs" }, true, false, true, false, true, false },
+        { {}, false, false, false, false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u',').toStdString());
+        ASSERT_TRUE(grid_->setProperty("Options", c.options));
+        EXPECT_EQ(grid_->Options(), c.options);
+        EXPECT_EQ(grid_->selectionMode() == QAbstractItemView::ExtendedSelection, c.multiSelect);
+        EXPECT_EQ(grid_->selectionBehavior() == QAbstractItemView::SelectRows, c.rows);
+        EXPECT_EQ(grid_->horizontalHeader()->isVisible(), c.titles);
+        EXPECT_EQ(grid_->verticalHeader()->isVisible(), c.indicator);
+        EXPECT_EQ(grid_->tabKeyNavigation(), c.tabs);
+        EXPECT_EQ(grid_->showGrid(), c.lines);
+    }
+    grid_->SetOptions({ QStringLiteral("dgAlwaysShowSelection") });
+    EXPECT_EQ(grid_->palette().color(QPalette::Inactive, QPalette::Highlight),
+        grid_->palette().color(QPalette::Active, QPalette::Highlight));
+}
+
 TEST_F(GridTest, NothingBreaksWithoutRecordsOrDataset)
 {
     dataset_->EmptyDataSet();
