@@ -47,7 +47,6 @@ constexpr int kColumnStep = 72;
 constexpr int kEditHeight = 21;
 constexpr int kUnitWidth = 50;
 constexpr int kRightMargin = 4;
-constexpr int kLineHeight = 25;
 // A name too long for the room left of the columns takes a line of its own above them.
 constexpr int kLabelLineHeight = 18;
 

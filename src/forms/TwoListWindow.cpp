@@ -70,7 +70,7 @@ TwoListWindow::TwoListWindow(QWidget* owner, const QString& caption, const QStri
     };
     gbAll_ = group("gbAll", QStringLiteral("Všechny položky"));
     gbSel_ = group("gbSel", QStringLiteral("Vybrané položky"));
-    const auto grid = [this](const char* name, QGroupBox* box, DataSource* source) {
+    const auto grid = [](const char* name, QGroupBox* box, DataSource* source) {
         auto* list = new TNaxDBGrid(box);
         list->setObjectName(QLatin1String(name));
         list->SetScrollBars(TNaxCustomDBGrid::tssVertical);

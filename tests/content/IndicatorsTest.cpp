@@ -58,10 +58,9 @@ int Assigned(int priority, int measure, int kind)
 }
 
 // Fills the indicator dialog that opens next with the indicator and values, or cancels it.
-void EnterIndicator(
-    BundledFormFixture& fixture, int indicator, double planned, std::function<void(TINDICATOR&)> check = {})
+void EnterIndicator(int indicator, double planned, std::function<void(TINDICATOR&)> check = {})
 {
-    WhenModal([=, &fixture](QWidget* dialog) {
+    WhenModal([=](QWidget* dialog) {
         auto* form = qobject_cast<TINDICATOR*>(dialog);
         ASSERT_NE(form, nullptr);
         if (check)
@@ -88,7 +87,7 @@ TEST(Indicators, NewValuesAreKeyedAboveAThousandAndAnIndicatorIsOfferedOnce)
     EXPECT_EQ(GridData(form, "OUT_INDICATOR")->RecordCount(), 1);
     EXPECT_TRUE(form.Component<QWidget>(QStringLiteral("OUT_INDICATOR_NEW"))->isEnabled());
 
-    EnterIndicator(fixture, kSrop.first + 1, 5, [](TINDICATOR& dialog) {
+    EnterIndicator(kSrop.first + 1, 5, [](TINDICATOR& dialog) {
         Dataset* list = dialog.IndicatorList();
         EXPECT_EQ(
             Keys(*list, "ID_UKAZATEL"), (std::set<int> { kSrop.first, kSrop.first + 1, kSrop.first + 7 }))
@@ -105,7 +104,7 @@ TEST(Indicators, NewValuesAreKeyedAboveAThousandAndAnIndicatorIsOfferedOnce)
     EXPECT_EQ(GridData(form, "OUT_INDICATOR")->RecordCount(), 2);
 
     // The priority's output gets the next key; the row saved carries the priority.
-    EnterIndicator(fixture, kSrop.first, 1, [](TINDICATOR& dialog) {
+    EnterIndicator(kSrop.first, 1, [](TINDICATOR& dialog) {
         EXPECT_EQ(
             Keys(*dialog.IndicatorList(), "ID_UKAZATEL"), (std::set<int> { kSrop.first, kSrop.first + 7 }));
     });
@@ -160,7 +159,7 @@ TEST(Indicators, CommandsKeepTheOtherGroupsOnTheirRows)
     const int result = results->FieldByName(QStringLiteral("ID_INDICATOR_VALUE"))->AsInteger();
     const int impact = impacts->FieldByName(QStringLiteral("ID_INDICATOR_VALUE"))->AsInteger();
 
-    EnterIndicator(fixture, 0, 0);
+    EnterIndicator(0, 0);
     fixture.Click(QStringLiteral("OUT_INDICATOR_NEW"));
     fixture.prompts.AnswerButton(PromptButton::No);
     fixture.Click(QStringLiteral("OUT_INDICATOR_DELETE"));
@@ -224,7 +223,7 @@ TEST(Indicators, ValidityFollowsTheProgrammeChoice)
     values.Locate(QStringLiteral("ID_INDICATOR_VALUE"), 1002);
     values.Delete();
     fixture.ShowPage(QStringLiteral("INDICATORS"));
-    EnterIndicator(fixture, 0, 0, [](TINDICATOR& dialog) {
+    EnterIndicator(0, 0, [](TINDICATOR& dialog) {
         EXPECT_TRUE(Keys(*dialog.IndicatorList(), "ID_UKAZATEL").count(kSrop.first + 9));
     });
     fixture.Click(QStringLiteral("OUT_INDICATOR_NEW"));
@@ -249,7 +248,7 @@ TEST(Indicators, KindsOfferedAndShownByProgramme)
         fixture.ShowPage(QStringLiteral("INDICATORS"));
         EXPECT_EQ(GridData(form, "OUT_INDICATOR")->RecordCount(), allKinds ? 3 : 1);
         EXPECT_EQ(GridData(form, "RES_INDICATOR")->RecordCount(), 1);
-        EnterIndicator(fixture, 0, 0, [allKinds, s, offered](TINDICATOR& dialog) {
+        EnterIndicator(0, 0, [allKinds, s, offered](TINDICATOR& dialog) {
             EXPECT_EQ(dialog.IndicatorList()->RecordCount(), offered);
             EXPECT_EQ(dialog.IndicatorList()->Locate(QStringLiteral("ID_UKAZATEL"), s.first + 4), allKinds);
         });

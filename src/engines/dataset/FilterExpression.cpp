@@ -867,12 +867,23 @@ private:
         return Checked(std::make_shared<LogicNode>(isAnd, std::move(terms), depth + 1), pos);
     }
 
+    // Prefix operators recurse once per operator, so a long run of them is limited as
+    // deeply nested parentheses are, before the stack runs out rather than after.
+    void Enter(qsizetype pos)
+    {
+        if (++nesting_ > kMaxDepth)
+            Fail(pos, QStringLiteral("výraz je příliš složitý"));
+    }
+
     NodePtr ParseNot()
     {
         if (IsKeyword("NOT")) {
             const qsizetype pos = token_.pos;
             Advance();
-            return Checked(std::make_shared<NotNode>(ParseNot()), pos);
+            Enter(pos);
+            NodePtr operand = ParseNot();
+            --nesting_;
+            return Checked(std::make_shared<NotNode>(std::move(operand)), pos);
         }
         return ParseComparison();
     }
@@ -1063,7 +1074,9 @@ private:
             const bool negate = token_.text == QLatin1String("-");
             const qsizetype pos = token_.pos;
             Advance();
+            Enter(pos);
             NodePtr operand = ParseUnary();
+            --nesting_;
             if (!negate)
                 return operand;
             if (const auto* constant = dynamic_cast<const ConstNode*>(operand.get());

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dotarix {
@@ -44,6 +45,7 @@ public:
     QString name; // fields: data source; variables and calls: upper-case name
     QString field;
     std::vector<std::unique_ptr<TReportExpressionNode>> children;
+    int depth = 1; // levels of the tree below and including this node
 };
 
 namespace {
@@ -172,11 +174,24 @@ private:
         node->op = op;
         node->children.push_back(std::move(left));
         node->children.push_back(std::move(right));
-        return node;
+        return Measured(std::move(node));
     }
 
     // Nesting deeper than any template needs is refused rather than run off the stack.
     static constexpr int MaxDepth = 200;
+    // A chain of binary operators is read in a loop but makes a tree one level deeper per
+    // operator, and evaluating or freeing the tree recurses through every level: trees
+    // deeper than this are refused as well.
+    static constexpr int MaxTreeDepth = 1000;
+
+    static std::unique_ptr<Node> Measured(std::unique_ptr<Node> node)
+    {
+        for (const auto& child : node->children)
+            node->depth = std::max(node->depth, child->depth + 1);
+        if (node->depth > MaxTreeDepth)
+            throw ParseError { QStringLiteral("příliš hluboko vnořený výraz") };
+        return node;
+    }
 
     struct Deeper {
         explicit Deeper(int& depth)
@@ -218,7 +233,7 @@ private:
             auto node = std::make_unique<Node>();
             node->op = Op::Not;
             node->children.push_back(ParseNot());
-            return node;
+            return Measured(std::move(node));
         }
         return ParseComparison();
     }
@@ -252,7 +267,7 @@ private:
                 }
             }
             Expect(")");
-            return node;
+            return Measured(std::move(node));
         }
         return left;
     }
@@ -300,7 +315,7 @@ private:
             auto node = std::make_unique<Node>();
             node->op = Op::Negate;
             node->children.push_back(ParseUnary());
-            return node;
+            return Measured(std::move(node));
         }
         return ParsePrimary();
     }
@@ -355,7 +370,7 @@ private:
                 }
             }
             Expect(")");
-            return node;
+            return Measured(std::move(node));
         }
         if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE")) {
             node->value = upper == QLatin1String("TRUE");

@@ -103,10 +103,18 @@ TEST(Filter, DeepNestingIsRefusedNotOverflowed)
     for (int i = 0; i < 5000; ++i)
         chain += " + 1";
     EXPECT_THROW(ds->SetFilter(chain + " = 1"), DatasetError);
+    // Runs of prefix operators long enough to exhaust the stack if each took a call.
     QString nots;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 200000; ++i)
         nots += "NOT ";
     EXPECT_THROW(ds->SetFilter(nots + "ID_ADDRESS = 1"), DatasetError);
+    EXPECT_THROW(ds->SetFilter("ID_ADDRESS = " + QString(500000, QLatin1Char('-')) + "1"), DatasetError);
+    EXPECT_THROW(ds->SetFilter("ID_ADDRESS = " + QString(500000, QLatin1Char('+')) + "1"), DatasetError);
+    // A few of them are ordinary expressions.
+    ds->SetFilter("NOT NOT ID_ADDRESS = - - + 1 OR ID_ADDRESS = - -2");
+    ds->SetFiltered(true);
+    EXPECT_EQ(Column(*ds, "ID_ADDRESS").join(','), "1,2");
+    ds->SetFiltered(false);
     // Long flat conditions are fine.
     QStringList terms;
     for (int i = 0; i < 5000; ++i)

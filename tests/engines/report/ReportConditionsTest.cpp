@@ -101,6 +101,34 @@ TEST(ReportExpression, NestingBeyondAnyTemplateIsRefusedNotRun)
     EXPECT_FALSE(TReportExpression::Parse(QString(100000, u'-') + QStringLiteral("1")).IsValid());
 }
 
+TEST(ReportExpression, LongOperatorChainsAreRefusedNotRunOffTheStack)
+{
+    // A chain is read in a loop but evaluated (and freed) one level per operator.
+    const auto chain = [](const char* first, const char* link, int links) {
+        QString text = QString::fromUtf8(first);
+        for (int i = 0; i < links; ++i)
+            text += QString::fromUtf8(link);
+        return text;
+    };
+    for (const char* link : { " + 1", " * 2", " & 'a'", " AND 1 = 1", " OR 1 = 1" }) {
+        QString error;
+        EXPECT_FALSE(TReportExpression::Parse(chain("1 = 1", link, 200000), &error).IsValid()) << link;
+        EXPECT_FALSE(error.isEmpty()) << link;
+        // Chains as long as a template writes are read.
+        const TReportExpression shorter = TReportExpression::Parse(chain("1 = 1", link, 100));
+        EXPECT_TRUE(shorter.IsValid()) << link;
+    }
+    // Chains below chains add up: ((1 + 1 ... + 1) + 1 ... + 1) + 1 ...
+    const auto nested = [&](int levels) {
+        QString text = QStringLiteral("1");
+        for (int i = 0; i < levels; ++i)
+            text = QStringLiteral("(") + text + QStringLiteral(")") + chain("", " + 1", 30);
+        return text;
+    };
+    EXPECT_TRUE(TReportExpression::Parse(nested(20)).IsValid());
+    EXPECT_FALSE(TReportExpression::Parse(nested(50)).IsValid());
+}
+
 TEST(ReportLayout, ConditionsChooseRowsAndHideSectionsWithoutData)
 {
     Engine e(QStringLiteral(R"(
