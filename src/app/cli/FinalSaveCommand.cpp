@@ -1,5 +1,6 @@
 #include "app/cli/FinalSaveCommand.h"
 
+#include "app/cli/CommandLineSession.h"
 #include "app/cli/DocumentFileCheck.h"
 #include "app/cli/ExchangeCommand.h"
 #include "app/cli/FormCheck.h"
@@ -14,7 +15,6 @@
 #include "store/DocumentHeader.h"
 
 #include <QFileInfo>
-#include <QMap>
 #include <QTextStream>
 
 namespace dotarix {
@@ -23,73 +23,13 @@ namespace {
 
 bool CheckDocumentWithoutForm(QStringList& messages);
 
-// The document without a form: nothing to build, nothing to write back from controls.
-class CommandLineView : public DocumentView {
+// The data check runs on the document without a form: nothing to build, nothing to write back
+// from controls.
+class FinalSaveView : public CommandLineView {
 public:
-    void ShowDocument(bool, OpenMode) override { shown_ = true; }
-    bool DocumentShown() const override { return shown_; }
-    void SetCommandEnabled(DocumentCommand command, bool enabled) override { commands_[command] = enabled; }
-    bool CommandEnabled(DocumentCommand command) const override { return commands_.value(command, false); }
-    void ShowWarning(const QString& text, const QString& details, bool) override
-    {
-        messages.append(text + QStringLiteral(" ") + details);
-    }
-    std::optional<GrantSchemaEntry> ChooseGrantSchema(const QList<GrantSchemaEntry>&) override
-    {
-        return std::nullopt;
-    }
-
     bool ValidateDocument() override { return CheckDocumentWithoutForm(messages); }
-
-    QStringList messages;
-
-private:
-    bool shown_ = false;
-    QMap<DocumentCommand, bool> commands_;
 };
 
-// Nobody to ask: the folder comes from the command line, questions are answered No (no copy
-// of an older document, no forced save), and every box is kept for the report.
-class CommandLinePrompts : public Prompts {
-public:
-    CommandLinePrompts(QString folder, QStringList& messages)
-        : folder_(std::move(folder))
-        , messages_(messages)
-    {
-    }
-    PromptButton MessageBox(const QString& caption, const QString& text, PromptIcon icon,
-        PromptButtons buttons, PromptButton defaultButton) override
-    {
-        if (icon != PromptIcon::Information)
-            messages_.append(caption + QStringLiteral(": ") + text);
-        if (buttons.testFlag(PromptButton::No))
-            return PromptButton::No;
-        if (buttons.testFlag(PromptButton::Cancel))
-            return PromptButton::Cancel;
-        return defaultButton;
-    }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> BrowseFolder(const QString&, const QString&) override { return folder_; }
-    std::optional<PromptColor> ChooseColor(const QString&, PromptColor) override { return std::nullopt; }
-
-private:
-    QString folder_;
-    QStringList& messages_;
-};
-
-// The data check as the editor runs it before a final save, over the form built without a
-// window; every problem is kept for the report.
 bool CheckDocumentWithoutForm(QStringList& messages)
 {
     Dataset& project = DocumentTable(QStringLiteral("PROJECT"));
@@ -125,9 +65,11 @@ int FinalSaveCommand::Execute(const QStringList& arguments, CliContext& context)
         return 2;
     }
 
-    CommandLineView view;
+    FinalSaveView view;
     QStringList& messages = view.messages;
-    CommandLinePrompts prompts(QFileInfo(folder).absoluteFilePath(), messages);
+    // The folder comes from the command line; questions are answered No (no copy of an older
+    // document, no forced save).
+    CommandLinePrompts prompts(messages, std::nullopt, QFileInfo(folder).absoluteFilePath());
     ScopedPrompts scoped(prompts);
     const auto fail = [&](const QString& fallback) {
         context.Err << OneLine(messages.isEmpty() ? fallback : messages.front()) << '\n';

@@ -1,6 +1,7 @@
 #include "app/cli/NewCommand.h"
 
 #include "app/Version.h"
+#include "app/cli/CommandLineSession.h"
 #include "app/cli/ExchangeCommand.h"
 #include "document/AppState.h"
 #include "document/DocumentLifeCycle.h"
@@ -10,7 +11,6 @@
 #include "programme/ProgrammeConfigurationLoader.h"
 
 #include <QFileInfo>
-#include <QMap>
 #include <QTextStream>
 
 #include <optional>
@@ -20,17 +20,12 @@ namespace dotarix {
 namespace {
 
 // The new document without a form; the grant schema is the one named on the command line.
-class NewDocumentView : public DocumentView {
+class NewDocumentView : public CommandLineView {
 public:
     explicit NewDocumentView(int schemaIndex)
         : schemaIndex_(schemaIndex)
     {
     }
-    void ShowDocument(bool, OpenMode) override { shown_ = true; }
-    bool DocumentShown() const override { return shown_; }
-    void SetCommandEnabled(DocumentCommand command, bool enabled) override { commands_[command] = enabled; }
-    bool CommandEnabled(DocumentCommand command) const override { return commands_.value(command, false); }
-    void ShowWarning(const QString& text, const QString&, bool) override { messages.append(text); }
     std::optional<GrantSchemaEntry> ChooseGrantSchema(const QList<GrantSchemaEntry>& schemas) override
     {
         if (schemaIndex_ < 0 || schemaIndex_ >= schemas.size())
@@ -38,48 +33,8 @@ public:
         return schemas.at(schemaIndex_);
     }
 
-    QStringList messages;
-
 private:
     int schemaIndex_;
-    bool shown_ = false;
-    QMap<DocumentCommand, bool> commands_;
-};
-
-// The request name is the only question answered; every message is kept for the report.
-class NewDocumentPrompts : public Prompts {
-public:
-    NewDocumentPrompts(QString name, QStringList& messages)
-        : name_(std::move(name))
-        , messages_(messages)
-    {
-    }
-    PromptButton MessageBox(const QString& caption, const QString& text, PromptIcon icon,
-        PromptButtons buttons, PromptButton defaultButton) override
-    {
-        if (icon != PromptIcon::Information)
-            messages_.append(caption + QStringLiteral(": ") + text);
-        if (buttons.testFlag(PromptButton::No))
-            return PromptButton::No;
-        if (buttons.testFlag(PromptButton::Cancel))
-            return PromptButton::Cancel;
-        return defaultButton;
-    }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return name_; }
-    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> BrowseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<PromptColor> ChooseColor(const QString&, PromptColor) override { return std::nullopt; }
-
-private:
-    QString name_;
-    QStringList& messages_;
 };
 
 // The configuration of the programme with the code, the first one found when several
@@ -153,7 +108,8 @@ int NewCommand::Execute(const QStringList& arguments, CliContext& context)
 
     NewDocumentView view(schemaIndex);
     QStringList& messages = view.messages;
-    NewDocumentPrompts prompts(name, messages);
+    // The request name is the only question answered.
+    CommandLinePrompts prompts(messages, name);
     ScopedPrompts scoped(prompts);
     try {
         AppState::Instance().Configuration() = *config;
