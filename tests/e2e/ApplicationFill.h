@@ -99,11 +99,11 @@ inline void FillIndicators(TMainForm& form)
 }
 
 // What the data check of the final save asks of an application of this programme beyond
-// its name, applicant and main contact: the whole seat address, the applicant's surname for
-// its legal form, a statutory representative and a contact at the seat, an activity, a goal
-// group, a key activity with a ticked month (unless the test enters its own), a place, one option of each
-// group and an indicator of each kind.
-inline void FillWhatTheCheckAsks(TMainForm& form, bool withKeyActivity = true)
+// its name, applicant, main contact and programme page: the whole seat address, the
+// applicant's surname for its legal form, a statutory representative and a contact at the
+// seat, an activity, a goal group, a key activity with a ticked month (unless the test enters
+// its own), a place and one option of each group.
+inline void FillWhatTheCheckAsksBesideTheProgramme(TMainForm& form, bool withKeyActivity = true)
 {
     form.PageControl()->setCurrentWidget(form.Component<QWidget>(QStringLiteral("APPLICANT")));
     QCoreApplication::processEvents();
@@ -145,6 +145,12 @@ inline void FillWhatTheCheckAsks(TMainForm& form, bool withKeyActivity = true)
         if (auto* check = form.Component<TNaxCheckBox>(QLatin1String(box)))
             check->SetChecked(true);
     }
+}
+
+// All of the above, and on the programme page a measure with an indicator of each kind.
+inline void FillWhatTheCheckAsks(TMainForm& form, bool withKeyActivity = true)
+{
+    FillWhatTheCheckAsksBesideTheProgramme(form, withKeyActivity);
     FillIndicators(form);
 }
 

@@ -1,6 +1,7 @@
 // The budget from the bundled installation to the export: typed into the real form of a new
 // request, saved, reopened, finally saved and exported.
 
+#include "ApplicationFill.h"
 #include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
@@ -235,46 +236,8 @@ TEST_F(BudgetFlow, TypedBudgetSurvivesSaveReopenAndExport)
     SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 2);
     SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
     SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
-    // What the data check of the final save asks beyond that: the whole seat address, the
-    // applicant's surname for its legal form, a statutory representative and a contact at
-    // the seat, an activity, a goal group, one option of each group, a key activity with a
-    // ticked month, a place and an indicator of each kind.
-    Type(QStringLiteral("APL_BUILDING_NAME"), QStringLiteral("1"));
-    if (auto* seat = Form()->Component<QLineEdit>(QStringLiteral("eADDRESS_APL"))) {
-        QStringList lines = seat->property("ExtendedProperties").toStringList();
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ"), QStringLiteral("Jihočeský"));
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OKRES"), QStringLiteral("Tábor"));
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_PSC"), QStringLiteral("39001"));
-        seat->setProperty("ExtendedProperties", lines);
-        seat->setText(QStringLiteral("Lhota"));
-    }
-    SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
-    AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
-    SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
-    SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("S"));
-    AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
-    SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
-    SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
-    for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
-        AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
-        SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
-    }
-    const double activity
-        = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
-    SetDocumentValue(QStringLiteral("KEY_ACTIVITY.NAME"), QStringLiteral("Školení"));
-    AppendWithNextKey(
-        QStringLiteral("KEY_ACTIVITY_TIMETABLE"), QStringLiteral("ID_KEY_ACTIVITY_TIMETABLE"), -1, 0);
-    SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.ID_KEY_ACTIVITY"), activity);
-    SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.YEAR"), 1);
-    SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.I"), QStringLiteral("A"));
-    AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
-    SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
-    for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
-             "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
-        if (auto* check = Form()->Component<TNaxCheckBox>(QLatin1String(box)))
-            check->SetChecked(true);
-    }
+    // What the data check of the final save asks beyond that, but the programme page.
+    FillWhatTheCheckAsksBesideTheProgramme(*Form());
     SelectPage("PROGRAM_");
     Pick("PRG_PRIORITY_NUMBER", 111);
     Pick("PRG_MEASURE_NAME", 1111);

@@ -1,3 +1,4 @@
+#include "ApplicationFill.h"
 #include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
@@ -115,25 +116,11 @@ protected:
     // each kind.
     void CompleteTheApplication() const
     {
-        SelectPage("APPLICANT");
-        Type("APL_BUILDING_NAME", QStringLiteral("1"));
-        auto* seat = Control<QLineEdit>("eADDRESS_APL");
-        ASSERT_NE(seat, nullptr);
-        QStringList lines = seat->property("ExtendedProperties").toStringList();
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_KRAJ"), QStringLiteral("Jihočeský"));
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OKRES"), QStringLiteral("Tábor"));
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_OBEC"), QStringLiteral("Lhota"));
-        SetExtendedProperty(lines, QStringLiteral("ADDRESS_PSC"), QStringLiteral("39001"));
-        seat->setProperty("ExtendedProperties", lines);
-        seat->setText(QStringLiteral("Lhota"));
-        SetDocumentValue(QStringLiteral("SUBJECT.SURNAME"), QStringLiteral("Starosta"));
-        // The statutory representative at the seat, the contact person at a contact address.
-        AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
-        SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
-        SetDocumentValue(QStringLiteral("ADDRESS.TYPE"), QStringLiteral("S"));
-        AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
-        SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
-        SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
+        auto* form = qobject_cast<TMainForm*>(window->DockedForm());
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(Control<QLineEdit>("eADDRESS_APL"), nullptr);
+        FillWhatTheCheckAsksBesideTheProgramme(*form);
+        // The contact person at a contact address.
         const double contact
             = AppendWithNextKey(QStringLiteral("ADDRESS"), QStringLiteral("ID_ADDRESS"), -1, 10);
         SetDocumentValue(QStringLiteral("ADDRESS.ID_SUBJECT"), 1);
@@ -143,20 +130,6 @@ protected:
         SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), contact);
         SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Nováková"));
         SetDocumentValue(QStringLiteral("PERSONS.MAIN"), QStringLiteral("A"));
-        for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
-            AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
-            SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
-        }
-        const double activity
-            = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
-        SetDocumentValue(QStringLiteral("KEY_ACTIVITY.NAME"), QStringLiteral("Rekvalifikační kurzy"));
-        AppendWithNextKey(
-            QStringLiteral("KEY_ACTIVITY_TIMETABLE"), QStringLiteral("ID_KEY_ACTIVITY_TIMETABLE"), -1, 0);
-        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.ID_KEY_ACTIVITY"), activity);
-        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.YEAR"), 1);
-        SetDocumentValue(QStringLiteral("KEY_ACTIVITY_TIMETABLE.I"), QStringLiteral("A"));
-        AppendWithNextKey(QStringLiteral("PROJECT_NUTS"), QStringLiteral("ID_NUTS"), -1, 0);
-        SetDocumentValue(QStringLiteral("PROJECT_NUTS.TEMP_NUTS_LEVEL"), QStringLiteral("Obec"));
         for (const char* box : { "EQG_NEUTRAL_IMPACT", "EQL_NEUTRAL_IMPACT", "INS_NEUTRAL_IMPACT",
                  "LOI_NEUTRAL_IMPACT", "DEFENSIBLE_PROGRESS_NEUTRAL" }) {
             auto* check = Control<TNaxCheckBox>(box);
