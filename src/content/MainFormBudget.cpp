@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -54,23 +55,6 @@ Dataset* Table(const QString& name)
 {
     return AppState::Instance().DocumentDataList().Find(name);
 }
-
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : flag_(flag)
-        , was_(flag)
-    {
-        flag_ = true;
-    }
-    ~FlagScope() { flag_ = was_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
 
 bool OneOf(std::initializer_list<const char*> codes)
 {
@@ -289,7 +273,7 @@ void TMainForm::RefreshCostGroups()
             name = groups->Lookup(QStringLiteral("ID_GROUP_COSTS_RLZ"), key, QStringLiteral("NAME"));
         items.append(name.isValid() && !name.isNull() ? name.toString() : code);
     }
-    FlagScope building(costsBuilding_);
+    const QScopedValueRollback<bool> building(costsBuilding_, true);
     // Showing the group chosen is no change of the document.
     const ChangeNotificationProc notify = SetChangeNotification([](QWidget*) {});
     try {
@@ -394,7 +378,7 @@ void TMainForm::RefreshBudget()
     QWidget* content = box->widget();
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     {
-        FlagScope building(costsBuilding_);
+        const QScopedValueRollback<bool> building(costsBuilding_, true);
         // Rows made on a hidden page are shown in one go at the end, instead of each asking
         // to be laid out and painted on its own.
         const bool shown = !content->isHidden();
@@ -637,7 +621,7 @@ void TMainForm::ApplyCostSummaryRules()
     Dataset* groups = Table(QStringLiteral("GROUP_COSTS_RLZ"));
     if (costSummaryRunning_ || !costs || !groups)
         return;
-    FlagScope running(costSummaryRunning_);
+    const QScopedValueRollback<bool> running(costSummaryRunning_, true);
     // One reading of the table serves the whole rule; a row computed from another computed
     // row takes the value just computed.
     const CostTree tree(*costs);

@@ -6,6 +6,8 @@
 #include "engines/dataset/Dataset.h"
 #include "programme/ProgrammeFamilies.h"
 
+#include <QScopedValueRollback>
+
 namespace dotarix {
 
 namespace {
@@ -111,23 +113,6 @@ bool Contains(const QStringList& names, const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : flag_(flag)
-        , previous_(flag)
-    {
-        flag_ = true;
-    }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
 } // namespace
 
 const QList<TMainForm::ReasonRule>& TMainForm::ReasonRules()
@@ -178,7 +163,7 @@ void TMainForm::OptionCheckChange(QObject* sender)
     auto* box = qobject_cast<TNaxCheckBox*>(sender);
     if (!box || optionsUpdating_)
         return;
-    FlagScope scope(optionsUpdating_);
+    const QScopedValueRollback<bool> scope(optionsUpdating_, true);
     // A document that holds two boxes of a group ticked is shown as it is.
     if (box->Checked() && !loading_)
         UntickOthers(box->objectName());

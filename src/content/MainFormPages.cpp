@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include <functional>
@@ -23,22 +24,6 @@ Dataset* Table(const QString& name)
 {
     return AppState::Instance().DocumentDataList().Find(name);
 }
-
-// Clears the flag on every way out, a failing step included.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : flag_(flag)
-    {
-        flag_ = true;
-    }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 double SumField(Dataset& table, const QString& fieldName)
 {
@@ -68,7 +53,7 @@ void TMainForm::RefreshActivePage()
     QTabWidget* pages = PageControl();
     if (refreshing_ || !pages)
         return;
-    FlagScope scope(refreshing_);
+    const QScopedValueRollback<bool> scope(refreshing_, true);
     // A step may send the user to another page (the indicators to the programme page);
     // that page then gets its own refresh, which the guard would otherwise swallow.
     QWidget* refreshed = nullptr;
