@@ -285,38 +285,61 @@ void BM_Baseline_UncompressDocument(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ContainerWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline_Compress2Level1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ContainerRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline_Uncompress)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline_UncompressDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each measured five times, the medians compared: a single run on a shared machine varies by
+// a third. Reading and opening spread tables over the cores, so their time is the wall clock's
+// and their CPU time that of the whole process, every thread together.
+void Measured(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
 
-// Prints each container figure as a ratio to its zlib baseline after the usual table.
+BENCHMARK(BM_ContainerWrite)->Apply(Measured);
+BENCHMARK(BM_Baseline_Compress2Level1)->Apply(Measured);
+BENCHMARK(BM_ContainerRead)->Apply(Measured);
+BENCHMARK(BM_Baseline_Uncompress)->Apply(Measured);
+BENCHMARK(BM_DocumentOpen)->Apply(Measured);
+BENCHMARK(BM_Baseline_UncompressDocument)->Apply(Measured);
+
+// Prints each container figure as a ratio of medians to its zlib baseline after the usual
+// table: wall clock, and CPU time of all threads.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name]
+                    = { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const auto ratio = [this](const char* subject, const char* baseline) {
-            const auto s = times_.find(subject);
-            const auto b = times_.find(baseline);
-            if (s != times_.end() && b != times_.end() && b->second > 0)
-                std::cout << subject << " / " << baseline << " = " << s->second / b->second << "\n";
+            const auto s = medians_.find(subject);
+            const auto b = medians_.find(baseline);
+            if (s == medians_.end() || b == medians_.end() || b->second.real <= 0 || b->second.cpu <= 0)
+                return;
+            std::cout << subject << " / " << baseline << ": wall clock " << s->second.real / b->second.real
+                      << ", CPU " << s->second.cpu / b->second.cpu << "\n";
         };
-        ratio("BM_ContainerWrite/iterations:3", "BM_Baseline_Compress2Level1/iterations:3");
-        ratio("BM_ContainerRead/iterations:3", "BM_Baseline_Uncompress/iterations:3");
-        ratio("BM_DocumentOpen/iterations:3", "BM_Baseline_UncompressDocument/iterations:3");
+        ratio("BM_ContainerWrite", "BM_Baseline_Compress2Level1");
+        ratio("BM_ContainerRead", "BM_Baseline_Uncompress");
+        ratio("BM_DocumentOpen", "BM_Baseline_UncompressDocument");
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> medians_;
 };
 
 } // namespace

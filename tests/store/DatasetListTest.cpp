@@ -189,6 +189,70 @@ TEST(TNaxClientDatasetList, LargeValuesAndManyRowsComeBackWhole)
     }
 }
 
+TEST(TNaxClientDatasetList, TablesReadSideBySideStopAtTheFirstFailureInStreamOrder)
+{
+    // A container this large has its tables inflated on several threads; whichever finishes
+    // first, the list must come out as a reading one after another would leave it.
+    TNaxClientDatasetList list;
+    Dataset* appendix = list.Add(QStringLiteral("APPENDIX"));
+    appendix->FieldDefs().Add(QStringLiteral("DATA"), FieldType::Blob);
+    appendix->CreateDataSet();
+    QByteArray blob(5 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < blob.size(); ++i)
+        blob[i] = char((i * 7919) >> 5);
+    appendix->AppendRecord({ blob });
+    for (const char* name : { "PRJ_LIST", "PROJECT_COSTS" }) {
+        Dataset* rows = list.Add(QLatin1String(name));
+        rows->FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 60);
+        rows->CreateDataSet();
+        for (int i = 1; i <= 20000; ++i)
+            rows->AppendRecord({ QStringLiteral("%1 řádek %2").arg(QLatin1String(name)).arg(i) });
+    }
+    const QByteArray bytes = Save(list, false);
+
+    TNaxClientDatasetList whole;
+    Load(whole, bytes);
+    ASSERT_EQ(whole.Count(), 3);
+    EXPECT_EQ(whole.Names(1), QStringLiteral("PRJ_LIST"));
+    Dataset* costs = whole.Items(2);
+    costs->Last();
+    EXPECT_EQ(
+        costs->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("PROJECT_COSTS řádek 20000"));
+    // The rows are the table's own: an appended one gets a bookmark of its own.
+    const auto last = costs->GetBookmark();
+    costs->Append();
+    costs->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("nový"));
+    costs->Post();
+    EXPECT_NE(costs->GetBookmark(), last);
+    EXPECT_EQ(costs->RecordCount(), 20001);
+    costs->GotoBookmark(last);
+    EXPECT_EQ(
+        costs->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("PROJECT_COSTS řádek 20000"));
+
+    // The middle table's deflate data damaged, or the stream cut inside the last entry.
+    QByteArray damaged = bytes;
+    const qsizetype middle = bytes.indexOf(Short("PRJ_LIST"));
+    for (qsizetype i = middle + 40; i < middle + 80; ++i)
+        damaged[i] = char(damaged[i] ^ 0x5A);
+    const QByteArray cut = bytes.left(bytes.indexOf(Short("PROJECT_COSTS")) + 60);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int tablesKept;
+    };
+    for (const Case& c :
+        { Case { "damaged middle table", damaged, 1 }, Case { "cut in the last entry", cut, 2 } }) {
+        TNaxClientDatasetList back;
+        EXPECT_NE(LoadError(back, c.bytes), QStringLiteral("(no error)")) << c.what;
+        ASSERT_EQ(back.Count(), c.tablesKept) << c.what;
+        back.Items(0)->First();
+        EXPECT_TRUE(back.Items(0)->FieldByName(QStringLiteral("DATA"))->AsBytes() == blob) << c.what;
+        if (c.tablesKept == 2) {
+            EXPECT_EQ(back.Items(1)->RecordCount(), 20000) << c.what;
+        }
+    }
+}
+
 TEST(TNaxClientDatasetList, TwoContainersFollowEachOtherInOneFile)
 {
     TNaxClientDatasetList tables;
