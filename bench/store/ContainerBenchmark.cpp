@@ -286,16 +286,10 @@ void BM_Baseline_UncompressDocument(benchmark::State& state)
 }
 
 // Each measured five times, the medians compared: a single run on a shared machine varies by
-// a third. Reading and opening spread tables over the cores, so their time is the wall clock's
-// and their CPU time that of the whole process, every thread together.
+// a third.
 void Measured(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->MeasureProcessCPUTime()
-        ->UseRealTime();
+    benchmark->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_ContainerWrite)->Apply(Measured);
@@ -306,7 +300,7 @@ BENCHMARK(BM_DocumentOpen)->Apply(Measured);
 BENCHMARK(BM_Baseline_UncompressDocument)->Apply(Measured);
 
 // Prints each container figure as a ratio of medians to its zlib baseline after the usual
-// table: wall clock, and CPU time of all threads.
+// table: wall clock and CPU time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override

@@ -1,6 +1,5 @@
 #include "store/TNaxClientDatasetList.h"
 
-#include "engines/dataset/DataPacket.h"
 #include "engines/dataset/DataSource.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/BusyCursor.h"
@@ -8,14 +7,10 @@
 #include "store/ObjectStreamError.h"
 #include "store/ObjectStreamReader.h"
 #include "store/ObjectStreamWriter.h"
-#include "store/SideBySide.h"
 #include "store/ZlibCodec.h"
 #include "store/ZlibPacketSource.h"
 
 #include <QFile>
-
-#include <algorithm>
-#include <exception>
 
 namespace dotarix {
 
@@ -73,86 +68,25 @@ Dataset* TNaxClientDatasetList::Find(const QString& name) const
     return nullptr;
 }
 
-namespace {
-
-// Containers whose packets declare less than this are read on the calling thread alone:
-// starting helpers would cost more than they save.
-constexpr qint64 kSideBySideFrom = 4 * 1024 * 1024;
-
-// One entry of the stream on its way to a table.
-struct PendingTable {
-    PackedEntryView entry;
-    ParsedPacket packet;
-    std::exception_ptr error;
-};
-
-void Parse(PendingTable& table)
-{
-    try {
-        // Inflated while it is read: the packet is never held whole beside the table.
-        ZlibPacketSource source(table.entry.Packed, table.entry.Size);
-        table.packet = DataPacket::Parse(source);
-    } catch (...) {
-        table.error = std::current_exception();
-    }
-}
-
-// Parses every packet, the largest first when they are read side by side, so that one large
-// table does not start last and keep the others waiting.
-void ParseAll(std::vector<PendingTable>& tables)
-{
-    qint64 declared = 0;
-    for (const PendingTable& table : tables)
-        declared += std::max<qint64>(0, table.entry.Size);
-    if (tables.size() < 2 || declared < kSideBySideFrom) {
-        for (PendingTable& table : tables)
-            Parse(table);
-        return;
-    }
-    std::vector<PendingTable*> largestFirst;
-    for (PendingTable& table : tables)
-        largestFirst.push_back(&table);
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-        [](const PendingTable* a, const PendingTable* b) { return a->entry.Size > b->entry.Size; });
-    RunSideBySide(largestFirst.size(), [&](size_t i) { Parse(*largestFirst[i]); });
-}
-
-} // namespace
-
 void TNaxClientDatasetList::ReadDatasets(ObjectStreamReader& reader)
 {
     if (reader.ReadValueTag() != ValueTag::List)
         throw ObjectStreamError::InvalidPropertyValue();
     Clear();
-    // First every entry is located (its packed bytes stay where the reader holds them) and
-    // its empty table named; a stream that fails on the way keeps the entries before it.
-    std::vector<PendingTable> pending;
-    std::exception_ptr streamError;
-    try {
-        while (!reader.EndOfList()) {
-            PackedEntryView entry = ReadPackedEntryInPlace(reader);
-            Add(entry.Name);
-            pending.push_back(PendingTable { std::move(entry), {}, {} });
-        }
-    } catch (...) {
-        streamError = std::current_exception();
-    }
-    ParseAll(pending);
-    // Then the tables are filled in the stream's order, up to the first that failed: as when
-    // they are read one after another, the tables before it stay and it and those after go.
-    for (size_t i = 0; i < pending.size(); ++i) {
+    while (!reader.EndOfList()) {
+        const PackedEntryView entry = ReadPackedEntryInPlace(reader);
+        CheckNewName(entry.Name);
+        // Inflated while it is read: the packet is never held whole beside the table.
+        ZlibPacketSource packet(entry.Packed, entry.Size);
+        Dataset* dataset = Add(entry.Name);
         try {
-            if (pending[i].error)
-                std::rethrow_exception(pending[i].error);
-            DataPacket::Apply(*entries_[i].dataset, std::move(pending[i].packet));
+            dataset->LoadFromPacket(packet);
         } catch (...) {
-            while (entries_.size() > i)
-                entries_.pop_back();
+            // A table that did not load is not kept half-made.
+            entries_.pop_back();
             throw;
         }
     }
-    if (streamError)
-        std::rethrow_exception(streamError);
 }
 
 void TNaxClientDatasetList::LoadFromStream(QIODevice* device)

@@ -189,10 +189,8 @@ TEST(TNaxClientDatasetList, LargeValuesAndManyRowsComeBackWhole)
     }
 }
 
-TEST(TNaxClientDatasetList, TablesReadSideBySideStopAtTheFirstFailureInStreamOrder)
+TEST(TNaxClientDatasetList, LargeTablesComeBackUsableAndAFailureKeepsOnlyTheTablesBeforeIt)
 {
-    // A container this large has its tables inflated on several threads; whichever finishes
-    // first, the list must come out as a reading one after another would leave it.
     TNaxClientDatasetList list;
     Dataset* appendix = list.Add(QStringLiteral("APPENDIX"));
     appendix->FieldDefs().Add(QStringLiteral("DATA"), FieldType::Blob);

@@ -533,22 +533,7 @@ QByteArray DataPacket::Save(const Dataset& dataset)
     return out.Finish();
 }
 
-struct ParsedPacket::Content {
-    dotarix::FieldDefs defs;
-    QList<IndexDef> indexes;
-    // Bookmarks counted from 0 here; Apply moves them on from those of the dataset.
-    std::vector<std::unique_ptr<Record>> records;
-};
-
-ParsedPacket::ParsedPacket()
-    : content_(std::make_unique<Content>())
-{
-}
-ParsedPacket::~ParsedPacket() = default;
-ParsedPacket::ParsedPacket(ParsedPacket&&) noexcept = default;
-ParsedPacket& ParsedPacket::operator=(ParsedPacket&&) noexcept = default;
-
-ParsedPacket DataPacket::Parse(PacketReader& in)
+void DataPacket::LoadFrom(Dataset& dataset, PacketReader& in)
 {
     if (in.Remaining() < 8 || std::memcmp(in.Take(4), kMagic, 4) != 0)
         Damaged(QStringLiteral("chybí značka datového paketu"));
@@ -564,8 +549,7 @@ ParsedPacket DataPacket::Parse(PacketReader& in)
     constexpr quint64 kMinFieldEntry = 14;
     if (quint64(fieldCount) * kMinFieldEntry > in.Remaining())
         Damaged(QStringLiteral("počet polí neodpovídá délce dat"));
-    ParsedPacket parsed;
-    dotarix::FieldDefs& defs = parsed.content_->defs;
+    dotarix::FieldDefs defs;
     std::vector<FieldType> types;
     for (quint32 i = 0; i < fieldCount; ++i) {
         FieldDef def;
@@ -594,7 +578,7 @@ ParsedPacket DataPacket::Parse(PacketReader& in)
     constexpr quint64 kMinIndexEntry = 16;
     if (quint64(indexCount) * kMinIndexEntry > in.Remaining())
         Damaged(QStringLiteral("počet indexů neodpovídá délce dat"));
-    QList<IndexDef>& indexes = parsed.content_->indexes;
+    QList<IndexDef> indexes;
     for (quint32 i = 0; i < indexCount; ++i) {
         IndexDef index;
         index.name = in.GetText();
@@ -615,15 +599,18 @@ ParsedPacket DataPacket::Parse(PacketReader& in)
     const size_t bitmapSize = (size_t(fieldCount) + 7) / 8;
     if (recordCount > 0 && (fieldCount == 0 || quint64(recordCount) * bitmapSize > in.Remaining()))
         Damaged(QStringLiteral("počet záznamů neodpovídá délce dat"));
-    std::vector<std::unique_ptr<Record>>& records = parsed.content_->records;
+    std::vector<std::unique_ptr<Record>> records;
     // A packet read from a source has stated its length only; the list grows past this.
     records.reserve(std::min<quint64>(recordCount, 1u << 20));
+    // Bookmarks go on from those of the records being replaced. Handing them out
+    // while each record is at hand spares another walk over all of them.
+    const Bookmark firstBookmark = dataset.bookmarkBase_ + dataset.byBookmark_.size();
     detail::RecordArena arena;
     std::vector<uchar> bitmap(bitmapSize);
     for (quint32 r = 0; r < recordCount; ++r) {
         auto record = arena.Create(fieldCount);
         record->rank = qint64(r + 1) * kRankStep;
-        record->bookmark = r;
+        record->bookmark = firstBookmark + r;
         // Reading the values may move the reader's window: the map is kept apart.
         std::memcpy(bitmap.data(), in.Take(bitmapSize), bitmapSize);
         if (fieldCount % 8 != 0 && (bitmap[bitmapSize - 1] >> (fieldCount % 8)) != 0)
@@ -636,18 +623,6 @@ ParsedPacket DataPacket::Parse(PacketReader& in)
     }
     if (in.Remaining() != 0 || !in.SourceEnded())
         Damaged(QStringLiteral("data pokračují za koncem paketu"));
-    return parsed;
-}
-
-void DataPacket::Apply(Dataset& dataset, ParsedPacket&& packet)
-{
-    const std::unique_ptr<ParsedPacket::Content> content = std::move(packet.content_);
-    packet.content_ = std::make_unique<ParsedPacket::Content>();
-    dotarix::FieldDefs& defs = content->defs;
-    const QList<IndexDef>& indexes = content->indexes;
-    std::vector<std::unique_ptr<Record>>& records = content->records;
-    // Bookmarks go on from those of the records being replaced.
-    const Bookmark firstBookmark = dataset.bookmarkBase_ + dataset.byBookmark_.size();
 
     // The packet is sound: replace the data fields, keep calculated and lookup ones.
     dataset.Close();
@@ -673,10 +648,8 @@ void DataPacket::Apply(Dataset& dataset, ParsedPacket&& packet)
     dataset.BuildFields();
     dataset.byBookmark_.reserve(dataset.byBookmark_.size() + records.size());
     if (dataset.bookmarkBase_ + dataset.byBookmark_.size() == firstBookmark) {
-        for (const auto& record : records) {
-            record->bookmark += firstBookmark;
+        for (const auto& record : records)
             dataset.byBookmark_.push_back(record.get());
-        }
     } else {
         for (const auto& record : records)
             dataset.RegisterRecord(*record);
@@ -694,18 +667,13 @@ void DataPacket::Apply(Dataset& dataset, ParsedPacket&& packet)
 void DataPacket::Load(Dataset& dataset, QByteArrayView packet)
 {
     PacketReader in(packet);
-    Apply(dataset, Parse(in));
+    LoadFrom(dataset, in);
 }
 
 void DataPacket::Load(Dataset& dataset, PacketSource& packet)
 {
-    Apply(dataset, Parse(packet));
-}
-
-ParsedPacket DataPacket::Parse(PacketSource& packet)
-{
     PacketReader in(packet);
-    return Parse(in);
+    LoadFrom(dataset, in);
 }
 
 QByteArray Dataset::SaveToPacket() const

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <memory>
-
 namespace dotarix {
 
 class Dataset;
@@ -21,22 +19,6 @@ public:
     virtual quint64 DeclaredSize() const = 0;
 };
 
-// A packet read and checked, not yet given to a dataset. Reading one touches no dataset and
-// nothing shared, so the packets of a container can be read side by side on several threads;
-// handing them over (DataPacket::Apply) belongs to the datasets' thread.
-class ParsedPacket {
-public:
-    ParsedPacket();
-    ~ParsedPacket();
-    ParsedPacket(ParsedPacket&&) noexcept;
-    ParsedPacket& operator=(ParsedPacket&&) noexcept;
-
-private:
-    friend class DataPacket;
-    struct Content;
-    std::unique_ptr<Content> content_;
-};
-
 // Writer and reader of the binary data packet of a dataset.
 class DataPacket {
 public:
@@ -46,13 +28,8 @@ public:
     static void Load(Dataset& dataset, QByteArrayView packet);
     static void Load(Dataset& dataset, PacketSource& packet);
 
-    // Load in two steps: Parse throws on damage, Apply replaces the dataset's data fields and
-    // records with the parsed ones (the packet is left empty).
-    static ParsedPacket Parse(PacketSource& packet);
-    static void Apply(Dataset& dataset, ParsedPacket&& packet);
-
 private:
-    static ParsedPacket Parse(PacketReader& in);
+    static void LoadFrom(Dataset& dataset, PacketReader& in);
 };
 
 } // namespace dotarix
