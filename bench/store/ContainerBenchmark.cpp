@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <map>
 
@@ -256,6 +258,18 @@ private:
     QMap<DocumentCommand, bool> commands_;
 };
 
+void UncompressDocumentOnce(const DocumentFixture& document)
+{
+    for (size_t i = 0; i < document.packets.size(); ++i) {
+        QByteArray out(document.packets[i].size(), Qt::Uninitialized);
+        uLongf size = static_cast<uLongf>(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(document.compressed[i].constData()),
+            static_cast<uLong>(document.compressed[i].size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 // Everything OpenDocument does: reading the file, both containers into the process-wide
 // lists, showing, and refreshing the backup copy beside it.
 void BM_DocumentOpen(benchmark::State& state)
@@ -273,16 +287,32 @@ void BM_DocumentOpen(benchmark::State& state)
 void BM_Baseline_UncompressDocument(benchmark::State& state)
 {
     DocumentFixture& document = Document();
+    for (auto _ : state)
+        UncompressDocumentOnce(document);
+}
+
+// The open and its baseline one right after the other, fifteen times: the median of the
+// fifteen ratios does not move with the load of a shared machine as separate runs do.
+void BM_DocumentOpenAgainstUncompress(benchmark::State& state)
+{
+    DocumentFixture& document = Document();
+    BenchView view;
+    DocumentLifeCycle life(view, document.folder.path());
+    std::vector<double> ratios;
     for (auto _ : state) {
-        for (size_t i = 0; i < document.packets.size(); ++i) {
-            QByteArray out(document.packets[i].size(), Qt::Uninitialized);
-            uLongf size = static_cast<uLongf>(out.size());
-            uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(document.compressed[i].constData()),
-                static_cast<uLong>(document.compressed[i].size()));
-            benchmark::DoNotOptimize(out.data());
-        }
+        const auto start = std::chrono::steady_clock::now();
+        UncompressDocumentOnce(document);
+        const auto between = std::chrono::steady_clock::now();
+        if (!life.OpenDocument(document.path, false))
+            state.SkipWithError("the document did not open");
+        const auto end = std::chrono::steady_clock::now();
+        const std::chrono::duration<double> open = end - between;
+        state.SetIterationTime(open.count());
+        ratios.push_back(open / (between - start));
     }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty())
+        state.counters["median_ratio"] = ratios[ratios.size() / 2];
 }
 
 // Each measured five times, the medians compared: a single run on a shared machine varies by
@@ -298,6 +328,7 @@ BENCHMARK(BM_ContainerRead)->Apply(Measured);
 BENCHMARK(BM_Baseline_Uncompress)->Apply(Measured);
 BENCHMARK(BM_DocumentOpen)->Apply(Measured);
 BENCHMARK(BM_Baseline_UncompressDocument)->Apply(Measured);
+BENCHMARK(BM_DocumentOpenAgainstUncompress)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 // Prints each container figure as a ratio of medians to its zlib baseline after the usual
 // table: wall clock and CPU time.
