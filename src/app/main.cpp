@@ -27,6 +27,8 @@ int main(int argc, char** argv)
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
+        // Messages of Qt's own (a file that cannot be opened, say) in Czech, as in the window.
+        dotarix::UseCzech(*app);
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (!request.Error.isEmpty()) {

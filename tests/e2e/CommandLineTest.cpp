@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -179,7 +180,7 @@ TEST_F(CommandLine, FilesThatAreNotDocumentsFailWithOneCzechLine)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
-        for (const char* verb : { "info", "dump" }) {
+        for (const char* verb : { "info", "dump", "pdf" }) {
             const ProcessRun run = Dotarix({ QLatin1String(verb), path });
             if (QLatin1String(c.name) == QLatin1String("useknuty.dtx")
                 && QLatin1String(verb) == QLatin1String("info")) {
@@ -191,6 +192,16 @@ TEST_F(CommandLine, FilesThatAreNotDocumentsFailWithOneCzechLine)
             EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
             EXPECT_TRUE(run.err.startsWith(QStringLiteral("Soubor "))) << run.err.toStdString();
         }
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({ QStringLiteral("*.pdf") }).isEmpty())
+        << "no PDF of a damaged file";
+    const QString folder = dir.filePath(QStringLiteral("slozka.dtx"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* verb : { "info", "dump", "pdf" }) {
+        const ProcessRun run = Dotarix({ QLatin1String(verb), folder });
+        EXPECT_EQ(run.exitCode, 1) << verb;
+        EXPECT_EQ(run.err.trimmed(), QStringLiteral("%1 je složka, ne soubor dokumentu žádosti.").arg(folder))
+            << verb;
     }
     const ProcessRun absent = Dotarix({ QStringLiteral("info"), dir.filePath(QStringLiteral("neni.dtx")) });
     EXPECT_EQ(absent.exitCode, 1);

@@ -1,10 +1,11 @@
 #include "app/cli/DumpCommand.h"
 
 #include "app/cli/DocumentFileCheck.h"
+#include "app/cli/ExchangeCommand.h"
 #include "app/cli/TableCsv.h"
 #include "engines/dataset/Dataset.h"
 #include "platform/Error.h"
-#include "store/DocumentFile.h"
+#include "store/DocumentHeader.h"
 #include "store/TNaxClientDatasetList.h"
 
 #include <QTextStream>
@@ -37,14 +38,9 @@ int DumpCommand::Execute(const QStringList& arguments, CliContext& context)
     TNaxClientDatasetList tables;
     TNaxClientDatasetList codeListTables;
     try {
-        ReadDocumentHeaderChecked(path);
-        DocumentFile::Load(path, tables, codeListTables);
+        LoadDocumentChecked(path, tables, codeListTables);
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Error*>(&error);
-        QString message = own ? own->Message() : QString::fromLocal8Bit(error.what());
-        if (!own || !message.startsWith(QLatin1String("Soubor ")))
-            message = QStringLiteral("Soubor %1 není čitelný dokument žádosti: %2").arg(path, message);
-        context.Err << message.replace(u'\n', u' ').remove(u'\r') << '\n';
+        context.Err << OneLine(ErrorMessage(error)) << '\n';
         return 1;
     }
 

@@ -8,7 +8,6 @@
 #include "engines/dataset/Field.h"
 #include "exchange/ExportDocument.h"
 #include "platform/Error.h"
-#include "store/DocumentFile.h"
 #include "store/DocumentHeader.h"
 
 #include <QTextStream>
@@ -59,7 +58,7 @@ int ExportCommand::Execute(const QStringList& arguments, CliContext& context)
         if (header.State != DocumentState::FinallySaved)
             throw Error(QStringLiteral("Žádost %1 není finálně uložená.").arg(path));
         UseProgrammeOfDocument(context.InstallationFolder, header);
-        DocumentFile::Load(path, state.DocumentDataList(), state.StaticDataList());
+        LoadDocumentChecked(path, state.DocumentDataList(), state.StaticDataList());
         ExportOptions options;
         options.HeaderKeyName = header.KeyName;
         options.DocumentPath = path;

@@ -8,7 +8,6 @@
 #include "platform/Error.h"
 #include "print/ReportFonts.h"
 #include "print/TReport.h"
-#include "store/DocumentFile.h"
 #include "store/DocumentHeader.h"
 
 #include <QDir>
@@ -51,9 +50,8 @@ int PdfCommand::Execute(const QStringList& arguments, CliContext& context)
     try {
         if (QFileInfo(output).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
             throw Error(QStringLiteral("Výstupní soubor PDF nesmí být sám dokument žádosti."));
-        const DocumentHeader header = ReadDocumentHeaderChecked(path);
-        UseProgrammeOfDocument(context.InstallationFolder, header);
-        DocumentFile::Load(path, state.DocumentDataList(), state.StaticDataList());
+        UseProgrammeOfDocument(context.InstallationFolder, ReadDocumentHeaderChecked(path));
+        LoadDocumentChecked(path, state.DocumentDataList(), state.StaticDataList());
         QString templatePath = state.Configuration().ReportMainPath;
         double payment = -1;
         if (paymentId) {
