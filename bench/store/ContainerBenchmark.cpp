@@ -137,19 +137,24 @@ void BM_ContainerRead(benchmark::State& state)
     }
 }
 
+// The baseline of reading: plain zlib inflating each packet into a buffer of its size.
+void UncompressEach(const std::vector<QByteArray>& packets, const std::vector<QByteArray>& compressed)
+{
+    for (size_t i = 0; i < packets.size(); ++i) {
+        QByteArray out(packets[i].size(), Qt::Uninitialized);
+        uLongf size = static_cast<uLongf>(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(compressed[i].constData()),
+            static_cast<uLong>(compressed[i].size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void BM_Baseline_Uncompress(benchmark::State& state)
 {
     Fixture& data = Data();
-    for (auto _ : state) {
-        for (size_t i = 0; i < data.packets.size(); ++i) {
-            QByteArray out(data.packets[i].size(), Qt::Uninitialized);
-            uLongf size = static_cast<uLongf>(out.size());
-            uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(data.compressed[i].constData()),
-                static_cast<uLong>(data.compressed[i].size()));
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
+    for (auto _ : state)
+        UncompressEach(data.packets, data.compressed);
 }
 
 // A document as the editor keeps it: a 50 MB attachment, 100,000 budget rows and 100,000
@@ -258,18 +263,6 @@ private:
     QMap<DocumentCommand, bool> commands_;
 };
 
-void UncompressDocumentOnce(const DocumentFixture& document)
-{
-    for (size_t i = 0; i < document.packets.size(); ++i) {
-        QByteArray out(document.packets[i].size(), Qt::Uninitialized);
-        uLongf size = static_cast<uLongf>(out.size());
-        uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(document.compressed[i].constData()),
-            static_cast<uLong>(document.compressed[i].size()));
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
 // Everything OpenDocument does: reading the file, both containers into the process-wide
 // lists, showing, and refreshing the backup copy beside it.
 void BM_DocumentOpen(benchmark::State& state)
@@ -288,7 +281,7 @@ void BM_Baseline_UncompressDocument(benchmark::State& state)
 {
     DocumentFixture& document = Document();
     for (auto _ : state)
-        UncompressDocumentOnce(document);
+        UncompressEach(document.packets, document.compressed);
 }
 
 // The open and its baseline one right after the other, fifteen times: the median of the
@@ -301,7 +294,7 @@ void BM_DocumentOpenAgainstUncompress(benchmark::State& state)
     std::vector<double> ratios;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        UncompressDocumentOnce(document);
+        UncompressEach(document.packets, document.compressed);
         const auto between = std::chrono::steady_clock::now();
         if (!life.OpenDocument(document.path, false))
             state.SkipWithError("the document did not open");
