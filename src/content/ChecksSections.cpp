@@ -350,8 +350,8 @@ void ApplicationChecks::CheckPeriodDates(bool skipEnd)
     const QDate periodEnd = byRepayment.Date(0, QStringLiteral("PERIOD_END"));
     if (repayment.isValid() && periodEnd.isValid()) {
         const bool early = Is({ QStringLiteral("JPD2"), QStringLiteral("JPD2-AKCE") }) ? repayment < periodEnd
-            : Is({ QStringLiteral("JPD2-TA") })                                        ? repayment > periodEnd
-                                                                                       : false;
+            : Is({ QStringLiteral("JPD2-TA") }) ? repayment <= periodEnd
+                                                : false;
         if (early)
             run_.ReportField(QStringLiteral("PRJ_PROJECT_END"),
                 QStringLiteral(
@@ -474,10 +474,12 @@ void ApplicationChecks::CheckTeamAndOrganisations(bool required)
 
 void ApplicationChecks::CheckActivitiesAndGoalGroups()
 {
-    if (CountRows(QStringLiteral("PRJ_DSC_ACTIVITIES"), nullptr, {}) == 0)
+    // Rows of another measure stay in the document but do not count.
+    const QStringList validity { QStringLiteral("TEMP_VALIDITY") };
+    if (CountRows(QStringLiteral("PRJ_DSC_ACTIVITIES"), IsValidRow, validity) == 0)
         run_.ReportField(
             QStringLiteral("bDSC_ACTIVITIES"), QStringLiteral("Musí být zadána alespoň jedna činnost"));
-    if (CountRows(QStringLiteral("PRJ_DSC_GOAL_GROUPS"), nullptr, {}) == 0)
+    if (CountRows(QStringLiteral("PRJ_DSC_GOAL_GROUPS"), IsValidRow, validity) == 0)
         run_.ReportField(QStringLiteral("bDSC_GOAL_GROUPS"),
             QStringLiteral("Musí být zadána alespoň jedna cílová skupina"));
 }

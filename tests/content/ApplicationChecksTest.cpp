@@ -247,6 +247,51 @@ TEST_F(ChecksTest, ProjectDatesAgainstTodayFollowTheProgrammeAndItsSwitch)
             QStringLiteral("PRJ_PROJECT_END: Datum ukončení projektu nesmí být pozdější než 31.12.2030!") }));
 }
 
+TEST_F(ChecksTest, RepaymentOfTheFirstPeriodAgainstItsEnd)
+{
+    // JPD2 and JPD2-AKCE refuse a repayment before the period's end, JPD2-TA one that is not
+    // after it; other programmes do not compare them.
+    const QString early = QStringLiteral("PRJ_PROJECT_END: Termín proplacení etapy žádosti nesmí předcházet "
+                                         "termínu ukončení realizace etapy.!");
+    const QDate end(2006, 6, 30);
+    const struct {
+        const char* code;
+        QDate repayment;
+        bool refused;
+    } cases[] = {
+        { "JPD2", end.addDays(-1), true },
+        { "JPD2", end, false },
+        { "JPD2-AKCE", end.addDays(-1), true },
+        { "JPD2-TA", end.addDays(-1), true },
+        { "JPD2-TA", end, true },
+        { "JPD2-TA", end.addDays(15), false },
+        { "SROP", end.addDays(-1), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.repayment.toString(Qt::ISODate).toStdString());
+        MainFormFixture fixture(QLatin1String(c.code));
+        TMainForm& form = fixture.Build(QString());
+        AddRow(QStringLiteral("PERIOD"),
+            { { "ID_PERIOD", 1 }, { "PERIOD_START", QDate(2006, 1, 1) }, { "PERIOD_END", end },
+                { "PERIOD_REPAYMENT_DATE", c.repayment } });
+        const QStringList problems
+            = RunListing(form, [](ApplicationChecks& checks) { checks.CheckPeriodDates(true); });
+        EXPECT_EQ(problems.contains(early), c.refused) << problems.join(u'|').toStdString();
+    }
+}
+
+TEST_F(ChecksTest, ActivitiesAndGoalGroupsOfAnotherMeasureDoNotCount)
+{
+    MainFormFixture fixture(QStringLiteral("OPRLZ-GP"));
+    TMainForm& form = fixture.Build(QString());
+    AddRow(
+        QStringLiteral("PRJ_DSC_ACTIVITIES"), { { "ID_PRJ_DSC_ACTIVITIES", 1 }, { "TEMP_VALIDITY", false } });
+    AddRow(QStringLiteral("PRJ_DSC_GOAL_GROUPS"),
+        { { "ID_PRJ_DSC_GOAL_GROUPS", 1 }, { "TEMP_VALIDITY", true } });
+    EXPECT_EQ(RunListing(form, [](ApplicationChecks& checks) { checks.CheckActivitiesAndGoalGroups(); }),
+        QStringList { QStringLiteral("bDSC_ACTIVITIES: Musí být zadána alespoň jedna činnost!") });
+}
+
 TEST_F(ChecksTest, FirstFailureShowsOneBoxAndListingFindsEveryProblem)
 {
     MainFormFixture fixture(QStringLiteral("JPD3"));

@@ -98,11 +98,37 @@ inline void FillIndicators(TMainForm& form)
     form.RefreshIndicatorValidity();
 }
 
+// Enters the first activity and the first goal group that the chosen measure offers, as the
+// two-list windows do: rows of another measure would not count.
+inline void EnterActivityAndGoalGroup(TMainForm& form)
+{
+    form.RefreshActivityValidity(); // narrows both lists to the chosen measure
+    const struct {
+        const char* table;
+        const char* list;
+        const char* listKey;
+    } kinds[] = { { "PRJ_DSC_ACTIVITIES", "CINNOSTI", "ID_CINNOSTI" },
+        { "PRJ_DSC_GOAL_GROUPS", "CILOVE_SKUPINY", "ID_CILOVE_SKUPINY" } };
+    for (const auto& kind : kinds) {
+        Dataset* list = AppState::Instance().StaticDataList().Find(QLatin1String(kind.list));
+        ASSERT_NE(list, nullptr) << kind.list;
+        list->First();
+        ASSERT_FALSE(list->Eof()) << "the measure offers no " << kind.list;
+        const QVariant offered = list->FieldByName(QLatin1String(kind.listKey))->Value();
+        Dataset& rows = DocumentTable(QLatin1String(kind.table));
+        rows.SetFiltered(false);
+        rows.Append();
+        rows.FieldByName(QStringLiteral("ID_") + QLatin1String(kind.table))->SetValue(offered);
+        rows.Post();
+    }
+    form.RefreshActivityValidity();
+}
+
 // What the data check of the final save asks of an application of this programme beyond
 // its name, applicant, main contact and programme page: the whole seat address, the
 // applicant's surname for its legal form, a statutory representative and a contact at the
-// seat, an activity, a goal group, a key activity with a ticked month (unless the test enters
-// its own), a place and one option of each group.
+// seat, a key activity with a ticked month (unless the test enters its own), a place and one
+// option of each group. The activity and goal group follow the measure (EnterActivityAndGoalGroup).
 inline void FillWhatTheCheckAsksBesideTheProgramme(TMainForm& form, bool withKeyActivity = true)
 {
     form.PageControl()->setCurrentWidget(form.Component<QWidget>(QStringLiteral("APPLICANT")));
@@ -124,10 +150,6 @@ inline void FillWhatTheCheckAsksBesideTheProgramme(TMainForm& form, bool withKey
     AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
     SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
     SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
-    for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
-        AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
-        SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
-    }
     if (withKeyActivity) {
         const double activity
             = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
@@ -147,11 +169,13 @@ inline void FillWhatTheCheckAsksBesideTheProgramme(TMainForm& form, bool withKey
     }
 }
 
-// All of the above, and on the programme page a measure with an indicator of each kind.
+// All of the above, and on the programme page a measure with an indicator of each kind, an
+// activity and a goal group.
 inline void FillWhatTheCheckAsks(TMainForm& form, bool withKeyActivity = true)
 {
     FillWhatTheCheckAsksBesideTheProgramme(form, withKeyActivity);
     FillIndicators(form);
+    EnterActivityAndGoalGroup(form);
 }
 
 } // namespace dotarix::test

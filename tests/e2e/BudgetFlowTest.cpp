@@ -243,6 +243,7 @@ TEST_F(BudgetFlow, TypedBudgetSurvivesSaveReopenAndExport)
     Pick("PRG_MEASURE_NAME", 1111);
     Pick("PRG_SUB_MEASURE_NUMBER", 11111);
     AddIndicatorOfEachKind();
+    EnterActivityAndGoalGroup(*Form());
     window->Action(QStringLiteral("aSave"))->trigger();
     QTemporaryDir target;
     prompts.Clear();

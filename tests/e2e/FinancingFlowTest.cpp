@@ -151,6 +151,7 @@ protected:
             SetDocumentValue(QStringLiteral("INDICATOR_VALUE.TEMP_VALIDITY"), true);
         }
         EXPECT_TRUE(kinds.contains(1) && kinds.contains(2) && kinds.contains(3));
+        EnterActivityAndGoalGroup(*form);
     }
 };
 

@@ -140,10 +140,6 @@ protected:
         AppendWithNextKey(QStringLiteral("PERSONS"), QStringLiteral("ID_PERSON"), -1, 0);
         SetDocumentValue(QStringLiteral("PERSONS.ID_ADDRESS"), 1);
         SetDocumentValue(QStringLiteral("PERSONS.SURNAME"), QStringLiteral("Dvořák"));
-        for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
-            AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
-            SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
-        }
         const double activity
             = AppendWithNextKey(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"), -1, 0);
         SetDocumentValue(QStringLiteral("KEY_ACTIVITY.NAME"), QStringLiteral("Stavba"));
@@ -163,6 +159,9 @@ protected:
             check->SetChecked(true);
         }
         ChooseMeasureWithIndicators();
+        auto* form = qobject_cast<TMainForm*>(window->DockedForm());
+        ASSERT_NE(form, nullptr);
+        EnterActivityAndGoalGroup(*form);
     }
 
     // The user picks a row of a programme-page lookup, as a click or the keyboard does.

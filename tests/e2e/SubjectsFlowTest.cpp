@@ -1,3 +1,4 @@
+#include "ApplicationFill.h"
 #include "MainWindowFixture.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedPrompts.h"
@@ -193,10 +194,7 @@ TEST_F(SubjectsFlow, PeoplePartnerAndAccountThroughTheFormSaveReopenAndExport)
     SelectPage("tsCOSTS");
     TypeInto(Form(), "tnePC_ITEMS_COUNT_1002", QStringLiteral("8"));
     TypeInto(Form(), "tnePC_ITEM_COSTS_1002", QStringLiteral("1500"));
-    for (const char* table : { "PRJ_DSC_ACTIVITIES", "PRJ_DSC_GOAL_GROUPS" }) {
-        AppendWithNextKey(QLatin1String(table), QStringLiteral("ID_") + QLatin1String(table), -1, 0);
-        SetDocumentValue(QLatin1String(table) + QStringLiteral(".TEMP_VALIDITY"), true);
-    }
+    EnterActivityAndGoalGroup(*qobject_cast<TMainForm*>(Form()));
     for (const int indicator : { 11002, 11004, 11006 }) { // output, result, impact
         AppendWithNextKey(QStringLiteral("INDICATOR_VALUE"), QStringLiteral("ID_INDICATOR_VALUE"), -1, 0);
         SetDocumentValue(QStringLiteral("INDICATOR_VALUE.ID_INDICATOR"), indicator);
