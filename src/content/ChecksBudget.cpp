@@ -205,7 +205,9 @@ void ApplicationChecks::CheckEligibleNotAboveExpenditure()
         if (eligible <= expenditure || !run_.Reporting())
             continue;
         ShowCostGroup(run_, 1);
-        run_.ReportFieldPair(QStringLiteral("rbPCActionSel"),
+        // The row's price edit exists once its group is on the page.
+        const QString priceEdit = form.CostRowPriceEditName(QStringLiteral("I3A_SAS ZpuVydaje"), source);
+        run_.ReportFieldPair(priceEdit.isEmpty() ? QStringLiteral("rbPCActionSel") : priceEdit,
             QStringLiteral("Tento výdaj (Způsobilé výdaje) nesmí být větší než analogický výdaj (Výdaje) !"),
             QString());
     }

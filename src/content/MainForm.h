@@ -272,6 +272,8 @@ public:
     // Writes the value into the row edit editPrefix + key of that row, which stores it.
     void SetCostRowEdit(
         const QString& groupType, const QString& sourceType, double value, const QString& editPrefix);
+    // The name of that row's price edit on the budget page; empty when the row is missing.
+    QString CostRowPriceEditName(const QString& groupType, const QString& sourceType) const;
     // The row at the selected item's outline position in another group; -1 when there is none.
     qint64 MapCostItemToGroup(qint64 groupKey) const;
     qint64 CurrentCostGroup() const { return costGroup_; }
@@ -353,6 +355,8 @@ private:
     // let the page's buttons follow whether there is one and whether the form only views.
     void RefreshGridPage(
         const QString& table, const QString& keyField, const QString& filter, const QString& buttonPrefix);
+    // The key of the row of the group (by TYPE) with the SOURCE_TYPE; -1 when missing.
+    qint64 CostRowKey(const QString& groupType, const QString& sourceType) const;
     void RefreshTimetableHeaders();
     void RefreshSchedule();
     void RefreshPartners();

@@ -187,19 +187,28 @@ double TMainForm::CostRowValue(
     return dotarix::CostRowValue(*costs, *groups, groupType, sourceType, field);
 }
 
-void TMainForm::SetCostRowEdit(
-    const QString& groupType, const QString& sourceType, double value, const QString& editPrefix)
+qint64 TMainForm::CostRowKey(const QString& groupType, const QString& sourceType) const
 {
     Dataset* costs = Table(QStringLiteral("PROJECT_COSTS"));
     Dataset* groups = Table(QStringLiteral("GROUP_COSTS_RLZ"));
     if (!costs || !groups)
-        return;
+        return -1;
     const qint64 group = CostGroupKey(*groups, groupType);
-    if (group < 0)
-        return;
-    const qint64 key = CostTree(*costs).FindBySource(group, sourceType);
+    return group < 0 ? -1 : CostTree(*costs).FindBySource(group, sourceType);
+}
+
+void TMainForm::SetCostRowEdit(
+    const QString& groupType, const QString& sourceType, double value, const QString& editPrefix)
+{
+    const qint64 key = CostRowKey(groupType, sourceType);
     if (key >= 0)
         SetEditValue(editPrefix + QString::number(key), value);
+}
+
+QString TMainForm::CostRowPriceEditName(const QString& groupType, const QString& sourceType) const
+{
+    const qint64 key = CostRowKey(groupType, sourceType);
+    return key < 0 ? QString() : kPricePrefix + QString::number(key);
 }
 
 qint64 TMainForm::MapCostItemToGroup(qint64 groupKey) const
@@ -813,8 +822,8 @@ void TMainForm::bPCaddRecordClick(QObject*)
     std::unique_ptr<TProjectCosts> dialog(
         TDotarixForm::Create<TProjectCosts>(this, double(selected), OpenMode::New));
     ScaleFormToScreen(dialog.get());
-    if (dialog->exec() != QDialog::Accepted)
-        return;
+    // Also after Storno: answering "Ano" to saving the changes on the way out saves the item.
+    dialog->exec();
     AfterCostDialog(selected);
 }
 
@@ -826,8 +835,8 @@ void TMainForm::bPCEditRecordClick(QObject*)
     std::unique_ptr<TProjectCosts> dialog(
         TDotarixForm::Create<TProjectCosts>(this, double(selected), OpenMode::Edit));
     ScaleFormToScreen(dialog.get());
-    if (dialog->exec() != QDialog::Accepted)
-        return;
+    // Also after Storno: answering "Ano" to saving the changes on the way out saves the item.
+    dialog->exec();
     AfterCostDialog(selected);
 }
 

@@ -1,3 +1,5 @@
+#include "content/ApplicationChecks.h"
+#include "content/CheckRun.h"
 #include "content/CostTree.h"
 #include "content/MainForm.h"
 #include "content/ProjectCosts.h"
@@ -103,21 +105,23 @@ public:
     {
         return form->Component<QPushButton>(QLatin1String(button))->isEnabled();
     }
-    // Runs the command; the item dialog it opens gets the name and OK.
-    void RunDialog(const std::function<void()>& command, const QString& name)
+    // Runs the command; the item dialog it opens gets the name and OK (or Storno).
+    void RunDialog(const std::function<void()>& command, const QString& name, bool storno = false)
     {
         // The dialog is found once its modal loop runs; a dialog never found fails the test
         // instead of waiting for ever.
         auto answered = std::make_shared<bool>(false);
         auto done = std::make_shared<bool>(false);
         auto attempt = std::make_shared<std::function<void(int)>>();
-        *attempt = [name, answered, done, weak = std::weak_ptr(attempt)](int tries) {
+        *attempt = [name, storno, answered, done, weak = std::weak_ptr(attempt)](int tries) {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<TProjectCosts*>(window);
                 if (!dialog || !dialog->isVisible())
                     continue;
                 dialog->Component<QLineEdit>(QStringLiteral("teName"))->setText(name);
-                if (dialog->bOK->isEnabled())
+                if (storno)
+                    dialog->bCancel->click();
+                else if (dialog->bOK->isEnabled())
                     dialog->bOK->click();
                 else
                     dialog->reject();
@@ -395,6 +399,46 @@ TEST(BudgetPage, SaxonTwinsFollowTheOutlinePosition)
     EXPECT_FALSE(budget.Value(100001, "ID_PROJECT_COSTS").isValid());
     EXPECT_FALSE(budget.Value(100002, "ID_PROJECT_COSTS").isValid());
     EXPECT_EQ(budget.Value(2009, "ITEMS_COUNT").toDouble(), 1);
+}
+
+// Storno on a changed item dialog asks whether to save; "Ano" saves the item, and the page shows
+// it as after OK: its panel is there and the parent, now with a child, lost its own amounts.
+TEST(BudgetPage, ItemSavedOnTheWayOutByStornoIsShown)
+{
+    BudgetForm budget(QStringLiteral("SROP"));
+    const CostTree tree(budget.Costs());
+    const qint64 first = tree.Children(std::nullopt, budget.form->CurrentCostGroup()).first()->key;
+    budget.Select(first);
+    ASSERT_TRUE(budget.Enabled("bPCaddRecord"));
+    ASSERT_NE(budget.Edit(QStringLiteral("tnePC_ITEM_COSTS_"), first), nullptr);
+    budget.prompts.AnswerButton(PromptButton::Yes);
+    budget.RunDialog(
+        [&] { budget.form->bPCaddRecordClick(nullptr); }, QStringLiteral("Uloženo Stornem"), true);
+    ASSERT_EQ(budget.Value(100001, "NAME").toString(), QStringLiteral("Uloženo Stornem"));
+    EXPECT_NE(budget.form->FindComponent(QStringLiteral("P_100001")), nullptr);
+    EXPECT_EQ(budget.Edit(QStringLiteral("tnePC_ITEM_COSTS_"), first), nullptr);
+}
+
+// I3A-Sasko: an eligible expenditure above the same expenditure shows the eligible group and
+// points at that row's price edit.
+TEST(BudgetPage, EligibleAboveExpenditurePointsAtTheRowsPrice)
+{
+    BudgetForm budget(QStringLiteral("I3A-Sasko"));
+    Dataset& costs = budget.Costs();
+    costs.SetFiltered(false);
+    for (const auto& [key, total] : { std::pair { 1014, 100.0 }, std::pair { 2014, 150.0 } }) {
+        ASSERT_TRUE(costs.Locate(QStringLiteral("ID_PROJECT_COSTS"), key));
+        costs.Edit();
+        costs.FieldByName(QStringLiteral("TOTAL_COSTS"))->SetValue(total);
+        costs.Post();
+    }
+    budget.prompts.AnswerButton(PromptButton::Ok);
+    CheckRun run(*budget.form, CheckMode::FirstFailure);
+    ApplicationChecks(run).CheckEligibleNotAboveExpenditure();
+    ASSERT_EQ(run.Problems().size(), 1);
+    EXPECT_EQ(run.Problems().front().control, QStringLiteral("tnePC_ITEM_COSTS_2014"));
+    EXPECT_EQ(budget.form->Component<TNaxRadioGroup>(QStringLiteral("rbPCActionSel"))->ItemIndex(), 1);
+    EXPECT_NE(budget.Edit(QStringLiteral("tnePC_ITEM_COSTS_"), 2014), nullptr);
 }
 
 // The cost item dialog refuses an item deleted under it and a missing name.
