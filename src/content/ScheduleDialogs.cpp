@@ -176,7 +176,7 @@ void THAR_PERIOD::FormShow(QObject* sender)
     SetModified(false);
 }
 
-void THAR_PERIOD::bOKClick(QObject* sender)
+bool THAR_PERIOD::Validate()
 {
     auto* start = dynamic_cast<INaxDBValue*>(FindComponent(QStringLiteral("HAR_PERIOD_START")));
     auto* end = dynamic_cast<INaxDBValue*>(FindComponent(QStringLiteral("HAR_PERIOD_END")));
@@ -187,9 +187,9 @@ void THAR_PERIOD::bOKClick(QObject* sender)
             QStringLiteral("Datum zahájení etapy musí být starší než datum ukončení etapy!"));
         if (QWidget* focus = Widget(*this, QStringLiteral("HAR_PERIOD_START")))
             focus->setFocus();
-        return;
+        return false;
     }
-    TDotarixDetail::bOKClick(sender);
+    return TDotarixDetail::Validate();
 }
 
 void THAR_PERIOD::HAR_PERIOD_COSTChange(QObject*)

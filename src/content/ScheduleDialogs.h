@@ -21,13 +21,15 @@ public:
     explicit THAR_PERIOD(QWidget* owner = nullptr);
 
     void LoadData() override;
+    // The period may not end before it starts, whether it is confirmed by OK or saved on the
+    // way out; then the required fields.
+    bool Validate() override;
     bool SaveData() override;
     // The programmes whose periods have milestones.
     static bool HasMilestones();
 
 public slots:
     void FormShow(QObject* sender) override;
-    void bOKClick(QObject* sender) override;
     void HAR_PERIOD_COSTChange(QObject* sender);
     void HAR_PERIOD_ACCEPTABLE_COSTS_NEWClick(QObject* sender);
     void HAR_PERIOD_ACCEPTABLE_COSTS_EDITClick(QObject* sender);

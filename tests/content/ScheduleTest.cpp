@@ -152,6 +152,13 @@ TEST(SchedulePeriods, EndBeforeStartCannotBeConfirmed)
             QStringLiteral("Datum zahájení etapy musí být starší než datum ukončení etapy!"));
         QWidget* start = form->Component<QWidget>(QStringLiteral("HAR_PERIOD_START"));
         EXPECT_TRUE(start == form->focusWidget() || start->isAncestorOf(form->focusWidget()));
+        // Nor saved on the way out: "Ano" to saving the changes meets the same refusal.
+        fixture.prompts.Clear();
+        fixture.prompts.AnswerButton(PromptButton::Yes).AnswerButton(PromptButton::Ok);
+        form->bCancel->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(fixture.prompts.LastCall().text,
+            QStringLiteral("Datum zahájení etapy musí být starší než datum ukončení etapy!"));
         fixture.prompts.AnswerButton(PromptButton::No);
         form->bCancel->click();
     });
