@@ -765,15 +765,7 @@ void TMainWindow::aExportExecute()
         pMain_->setEnabled(true);
     });
     BusyCursor busy;
-    if (lifeCycle_.Header().KindMarker == QLatin1String("DummyPayment")) {
-        Prompts::Current().Warning(
-            QStringLiteral("Tuto \"nosnou\" žádost o projekt nelze finálně uložit a vyexportovat"),
-            QStringLiteral(
-                "Tato žádost je pouze \"nosnou\" žádostí o projekt sloužící výhradně pro tvorbu žádostí o "
-                "platbu.\r\nTuto žádost o projekt proto nelze finálně uložit a vyexportovat, finálně ukládat "
-                "můžete pouze žádosti o platbu navázané na tuto žádost."));
-        return;
-    }
+    // The final save refuses a carrier application itself, not the payments it carries.
     const bool payment = dockedIsPayment_;
     const FinalSaveResult result = DocumentFinalSave(lifeCycle_, *this).FinalSave(payment);
     if (payment && result.Finalised)

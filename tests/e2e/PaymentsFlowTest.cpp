@@ -49,32 +49,60 @@ void SetValue(TDotarixForm& form, const char* name, const QVariant& value)
     control->SetDBValue(value);
 }
 
-class PaymentsFlow : public MainWindowFixture { };
+class PaymentsFlow : public MainWindowFixture {
+protected:
+    // A new application of the bundled programme, filled as the data check asks and finally
+    // saved through the window.
+    void FinallySavedApplication()
+    {
+        prompts.AnswerText(QStringLiteral("Platby projektu"));
+        window->Action(QStringLiteral("aNew"))->trigger();
+        auto* application = qobject_cast<TMainForm*>(window->DockedForm());
+        ASSERT_NE(application, nullptr);
+        application->PageControl()->setCurrentWidget(
+            application->Component<QWidget>(QStringLiteral("PROJECT")));
+        application->Component<QLineEdit>(QStringLiteral("PRJ_PROJECT_NAME"))
+            ->setText(QStringLiteral("Obnova návsi"));
+        application->PageControl()->setCurrentWidget(
+            application->Component<QWidget>(QStringLiteral("APPLICANT")));
+        application->Component<QLineEdit>(QStringLiteral("APL_SUBJECT_NAME"))
+            ->setText(QStringLiteral("Obec Lhota"));
+        application->Component<QLineEdit>(QStringLiteral("APL_STREET"))->setText(QStringLiteral("Návesní 1"));
+        FillWhatTheCheckAsks(*application);
+        window->Action(QStringLiteral("aSave"))->trigger();
+        QTemporaryDir applicationExport;
+        prompts.Clear();
+        prompts.AnswerText(applicationExport.path()).AnswerButton(PromptButton::Ok);
+        window->Action(QStringLiteral("aExportTB"))->trigger();
+        ASSERT_EQ(window->LifeCycle().Header().State, DocumentState::FinallySaved)
+            << prompts.LastCall().text.toStdString();
+        ASSERT_TRUE(window->Action(QStringLiteral("aPayments"))->isEnabled());
+    }
+
+    // The payment application's number, date, amount and a domestic account, then saved.
+    static void FillAndSave(TPlatbaForm& payment, TMainWindow& window)
+    {
+        auto edit
+            = [&payment](const char* name) { return payment.Component<QLineEdit>(QLatin1String(name)); };
+        SetValue(payment, "CLA_CONTRACT_NUMBER", QStringLiteral("S-7/2006"));
+        SetValue(payment, "CLA_APPLICATION_NUMBER", QStringLiteral("ZP-2006-01"));
+        SetValue(payment, "CLA_APPLICATION_DATE", QDate(2006, 11, 3));
+        SetValue(payment, "CLA_AMOUNT", 125000.5);
+        edit("NaxEdit1")->setText(QStringLiteral("czk"));
+        payment.NaxEdit1Exit(edit("NaxEdit1"));
+        edit("eABO1")->setText(QStringLiteral("19"));
+        payment.eABOExit(edit("eABO1"));
+        edit("eABO2")->setText(QStringLiteral("1234567899"));
+        payment.eABOExit(edit("eABO2"));
+        payment.grab().save(QDir::temp().filePath(QStringLiteral("dotarix-payment-new.png")));
+        ASSERT_TRUE(window.Action(QStringLiteral("aSave"))->isEnabled());
+        window.Action(QStringLiteral("aSave"))->trigger();
+    }
+};
 
 TEST_F(PaymentsFlow, NewPaymentSavedFinallySavedExportedAndUnlocked)
 {
-    // A finally saved application.
-    prompts.AnswerText(QStringLiteral("Platby projektu"));
-    window->Action(QStringLiteral("aNew"))->trigger();
-    auto* application = qobject_cast<TMainForm*>(window->DockedForm());
-    ASSERT_NE(application, nullptr);
-    application->PageControl()->setCurrentWidget(application->Component<QWidget>(QStringLiteral("PROJECT")));
-    application->Component<QLineEdit>(QStringLiteral("PRJ_PROJECT_NAME"))
-        ->setText(QStringLiteral("Obnova návsi"));
-    application->PageControl()->setCurrentWidget(
-        application->Component<QWidget>(QStringLiteral("APPLICANT")));
-    application->Component<QLineEdit>(QStringLiteral("APL_SUBJECT_NAME"))
-        ->setText(QStringLiteral("Obec Lhota"));
-    application->Component<QLineEdit>(QStringLiteral("APL_STREET"))->setText(QStringLiteral("Návesní 1"));
-    FillWhatTheCheckAsks(*application);
-    window->Action(QStringLiteral("aSave"))->trigger();
-    QTemporaryDir applicationExport;
-    prompts.Clear();
-    prompts.AnswerText(applicationExport.path()).AnswerButton(PromptButton::Ok);
-    window->Action(QStringLiteral("aExportTB"))->trigger();
-    ASSERT_EQ(window->LifeCycle().Header().State, DocumentState::FinallySaved)
-        << prompts.LastCall().text.toStdString();
-    ASSERT_TRUE(window->Action(QStringLiteral("aPayments"))->isEnabled());
+    FinallySavedApplication();
 
     // Platby: the empty list offers a new payment application only.
     QStringList offered;
@@ -99,19 +127,7 @@ TEST_F(PaymentsFlow, NewPaymentSavedFinallySavedExportedAndUnlocked)
     EXPECT_EQ(edit("CLA_APPLICANT")->text(), QStringLiteral("Obec Lhota"));
 
     // Filled and saved.
-    SetValue(*payment, "CLA_CONTRACT_NUMBER", QStringLiteral("S-7/2006"));
-    SetValue(*payment, "CLA_APPLICATION_NUMBER", QStringLiteral("ZP-2006-01"));
-    SetValue(*payment, "CLA_APPLICATION_DATE", QDate(2006, 11, 3));
-    SetValue(*payment, "CLA_AMOUNT", 125000.5);
-    edit("NaxEdit1")->setText(QStringLiteral("czk"));
-    payment->NaxEdit1Exit(edit("NaxEdit1"));
-    edit("eABO1")->setText(QStringLiteral("19"));
-    payment->eABOExit(edit("eABO1"));
-    edit("eABO2")->setText(QStringLiteral("1234567899"));
-    payment->eABOExit(edit("eABO2"));
-    payment->grab().save(QDir::temp().filePath(QStringLiteral("dotarix-payment-new.png")));
-    ASSERT_TRUE(window->Action(QStringLiteral("aSave"))->isEnabled());
-    window->Action(QStringLiteral("aSave"))->trigger();
+    FillAndSave(*payment, *window);
     EXPECT_EQ(window->DockedForm(), payment) << "a finally saved document keeps its payment form on save";
     EXPECT_EQ(payment->FormMode(), OpenMode::Edit);
     ASSERT_TRUE(LocatePayment(1));
@@ -186,6 +202,28 @@ TEST_F(PaymentsFlow, NewPaymentSavedFinallySavedExportedAndUnlocked)
     window->Action(QStringLiteral("aPayments"))->trigger();
     EXPECT_NE(qobject_cast<TMainForm*>(window->DockedForm()), nullptr);
     EXPECT_EQ(AppState::Instance().CurrentPaymentId, -1);
+}
+
+// A carrier application exists only for its payment applications: its own final save is
+// refused, theirs goes through from the window.
+TEST_F(PaymentsFlow, PaymentsOfACarrierApplicationAreFinallySaved)
+{
+    FinallySavedApplication();
+    window->LifeCycle().Header().KindMarker = QStringLiteral("DummyPayment");
+    window->PaymentListRunner = [](TPaymentSelect& list) { list.Button(QStringLiteral("bNew"))->click(); };
+    window->Action(QStringLiteral("aPaymentsTB"))->trigger();
+    auto* payment = qobject_cast<TPlatbaForm*>(window->DockedForm());
+    ASSERT_NE(payment, nullptr);
+    FillAndSave(*payment, *window);
+
+    prompts.Clear();
+    QTemporaryDir paymentExport;
+    prompts.AnswerText(paymentExport.path()).AnswerButton(PromptButton::Ok);
+    window->Action(QStringLiteral("aExportTB"))->trigger();
+    ASSERT_TRUE(LocatePayment(1));
+    EXPECT_EQ(GetDocumentValue(QStringLiteral("PAYMENT_APPLICATION.HASH")).toString().size(), 6)
+        << prompts.LastCall().caption.toStdString();
+    EXPECT_EQ(QDir(paymentExport.path()).entryList({ QStringLiteral("*.XML") }, QDir::Files).size(), 1);
 }
 
 } // namespace
