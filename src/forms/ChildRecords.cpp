@@ -22,6 +22,12 @@ void MarkChildDeleted(Dataset& children, const QString& parentKeyField)
 {
     if (children.IsEmpty())
         return;
+    // A child made in this dialog has nothing to come back to: a cancelled dialog would
+    // otherwise give it the parent's key with the children it really deleted.
+    if (children.FieldByName(parentKeyField)->IsNull()) {
+        children.Delete();
+        return;
+    }
     children.Edit();
     children.FieldByName(parentKeyField)->SetValue(-1);
     children.Post();

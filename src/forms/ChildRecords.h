@@ -14,7 +14,8 @@ class Dataset;
 // Shows the children of the parent: for a new parent those with a null key, otherwise
 // those with a null key or the parent's key.
 void FilterChildRecords(Dataset& children, const QString& parentKeyField, double parentKey, bool parentIsNew);
-// Marks the current child deleted (parent key -1).
+// Marks the current child deleted (parent key -1); one made in this dialog (null key) is
+// removed at once.
 void MarkChildDeleted(Dataset& children, const QString& parentKeyField);
 // On saving the parent: null-keyed children get its key, children marked -1 are removed.
 void AdoptChildRecords(Dataset& children, const QString& parentKeyField, double parentKey);

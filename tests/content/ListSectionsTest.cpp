@@ -242,6 +242,26 @@ TEST_F(Actions, GoalsAreSettledByTheActionsSaveOrCancel)
     EXPECT_EQ(Column(QStringLiteral("GOAL_RP"), QStringLiteral("NAME")),
         (QList<QVariant> { QStringLiteral("Cíl") }));
 
+    // Nor does a goal added and deleted again in a cancelled dialog come back with it.
+    Fill<TACTIONDetail>(
+        *doc.form, OpenMode::Edit,
+        [this](TACTIONDetail& d) {
+            WhenModal<TGOAL_RPDetail>([](TGOAL_RPDetail& goal) {
+                Type(goal, "teNAME", QStringLiteral("Hned smazaný"));
+                goal.bOK->click();
+            });
+            d.bGOAL_RP_NewClick(&d);
+            Dataset& goals = DocumentTable(QStringLiteral("GOAL_RP"));
+            ASSERT_TRUE(goals.Locate(QStringLiteral("NAME"), QStringLiteral("Hned smazaný")));
+            doc.prompts.AnswerButton(PromptButton::Yes);
+            d.bGOAL_RP_DeleteClick(&d);
+            doc.prompts.AnswerButton(PromptButton::No);
+            d.close();
+        },
+        false);
+    EXPECT_EQ(Column(QStringLiteral("GOAL_RP"), QStringLiteral("NAME")),
+        (QList<QVariant> { QStringLiteral("Cíl") }));
+
     // A goal the working programme uses stays, and the working programme is not left filtered.
     Dataset& program = DocumentTable(QStringLiteral("WORKING_PROGRAM"));
     AppendWithNextKey(program, QStringLiteral("ID_WORKING_PROGRAM"), -1, 0);
