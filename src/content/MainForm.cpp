@@ -82,6 +82,7 @@ void TMainForm::AfterDefinition()
 void TMainForm::ApplyDerivedStates()
 {
     ApplyCurrencyState();
+    settledCurrency_ = currency_;
     for (const ReasonRule& rule : ReasonRules()) {
         for (const QString& box : rule.boxes)
             ApplyReasonRules(box);

@@ -431,7 +431,8 @@ private:
     bool refreshing_ = false;
     // Set while LoadData fills the controls: typing rules stay quiet then.
     bool loading_ = false;
-    QString currency_; // the currency as last applied, to notice a change of kind
+    QString currency_; // the currency as last applied
+    QString settledCurrency_; // as loaded or last left, to notice a change of kind on leaving
     // Set while an option handler changes other boxes, whose handlers then stay quiet.
     bool optionsUpdating_ = false;
     // Set while RecalculateFinancing writes its results: the writes raise the edits' change

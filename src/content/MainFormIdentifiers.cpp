@@ -93,11 +93,13 @@ void TMainForm::eCURRENCYExit(QObject* sender)
     auto* currency = qobject_cast<QLineEdit*>(sender);
     if (!currency)
         return;
-    const QString before = currency_;
+    // Compared with the currency as the field was entered: typing applies each keystroke.
+    const QString before = settledCurrency_;
     const QString upper = currency->text().toUpper();
     if (upper != currency->text())
         currency->setText(upper);
     ApplyCurrencyState();
+    settledCurrency_ = currency_;
     // Changing between the domestic and a foreign currency makes the entered account void.
     if (!before.isEmpty() && (before == kCzk) != (currency_ == kCzk)) {
         for (const char* name : { "eIBAN", "eABO1", "eABO2" })

@@ -66,10 +66,13 @@ TEST(MainFormIdentifiers, LeavingAnInvalidIdentifierWarnsAndReturnsTheFocus)
 TEST(MainFormIdentifiers, DomesticAccountIsPaddedAndCheckedOnceBothPartsAreThere)
 {
     MainFormFixture fixture(QStringLiteral("SROP"));
-    TMainForm& form = fixture.Build(Edit(QStringLiteral("eCURRENCY"), QStringLiteral("eCURRENCYExit"), 0)
-        + Edit(QStringLiteral("eABO1"), QStringLiteral("eABOExit"), 30)
-        + Edit(QStringLiteral("eABO2"), QStringLiteral("eABOExit"), 60)
-        + Edit(QStringLiteral("eIBAN"), QStringLiteral("eIBANExit"), 90));
+    // The currency edit wired as the bundled page wires it: every keystroke and the exit.
+    TMainForm& form
+        = fixture.Build(QStringLiteral("object eCURRENCY: TNaxEdit\nTop = 0\nOnExit = eCURRENCYExit\n"
+                                       "OnChange = eCURRENCYChange\nend\n")
+            + Edit(QStringLiteral("eABO1"), QStringLiteral("eABOExit"), 30)
+            + Edit(QStringLiteral("eABO2"), QStringLiteral("eABOExit"), 60)
+            + Edit(QStringLiteral("eIBAN"), QStringLiteral("eIBANExit"), 90));
     fixture.Show();
     auto* currency = form.Component<QLineEdit>(QStringLiteral("eCURRENCY"));
     auto* prefix = form.Component<QLineEdit>(QStringLiteral("eABO1"));
