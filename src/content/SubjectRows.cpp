@@ -192,6 +192,8 @@ void DeleteContactPerson(double personKey)
     Dataset& address = DocumentTable(kAddress);
     KeptState keptPersons(persons);
     KeptState keptAddress(address);
+    // Whatever filter a dialog left on the persons, the one deleted is found.
+    persons.SetFiltered(false);
     const QVariant addressKey
         = persons.Lookup(QStringLiteral("ID_PERSON"), KeyValue(personKey), QStringLiteral("ID_ADDRESS"));
     DeleteRows(persons, KeyFilter(QStringLiteral("ID_PERSON"), personKey));

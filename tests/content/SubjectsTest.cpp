@@ -166,6 +166,8 @@ TEST(SubjectRows, PolishContactPersonsOwnTheirAddressAndTheMainContactIsOne)
     EXPECT_EQ(MainContactPerson(true).toDouble(), first);
     EXPECT_EQ(Installation::Count("PERSONS", QStringLiteral("MAIN='A'")), 1);
 
+    // As a dialog leaves them: the persons filtered to the one it saved last.
+    ApplyFilter(Installation::Table("PERSONS"), QStringLiteral("ID_PERSON=%1").arg(second));
     DeleteContactPerson(first);
     EXPECT_EQ(Installation::Count("ADDRESS", QStringLiteral("ID_ADDRESS=1001")), 0)
         << "its own address goes with it";
