@@ -18,6 +18,10 @@ namespace dotarix {
 
 namespace {
 
+// The project application's required attachments; payment applications have their own.
+const QString kProjectRequiredRows
+    = QStringLiteral("(ID_PAYMENT_APPLICATION IS NULL) and (ID_DEF_APPENDIX IS NOT NULL)");
+
 Dataset* FindTable(TNaxClientDatasetList& list, const QString& name)
 {
     Dataset* table = list.Find(name);
@@ -58,9 +62,7 @@ void TMainForm::RefreshRequiredAttachments()
     if (!appendices)
         return;
     const bool modified = Modified();
-    SetFieldInAllRows(*appendices,
-        QStringLiteral("(ID_PAYMENT_APPLICATION IS NULL) and (ID_DEF_APPENDIX IS NOT NULL)"),
-        QStringLiteral("TEMP_VALIDITY"), false);
+    SetFieldInAllRows(*appendices, kProjectRequiredRows, QStringLiteral("TEMP_VALIDITY"), false);
     const QVariant measure = ChosenMeasureKey(false);
     Dataset* definitions = FindTable(state.StaticDataList(), QStringLiteral("DEF_PRILOHY"));
     // Without a measure no definition applies; a filter with an empty key would not parse.
@@ -85,7 +87,9 @@ void TMainForm::RefreshRequiredAttachments()
         rows << row;
     }
     for (const QVariantList& row : std::as_const(rows)) {
-        appendices->SetFiltered(false);
+        // Among the project's own required rows: a payment's row of the same definition is
+        // never taken for the project's.
+        ApplyFilter(*appendices, kProjectRequiredRows);
         const bool exists = appendices->Locate(QStringLiteral("ID_DEF_APPENDIX"), row.at(0));
         if (!exists)
             AppendWithNextKey(*appendices, QStringLiteral("ID_APPENDIX"), -1, 0);
@@ -102,8 +106,7 @@ void TMainForm::RefreshRequiredAttachments()
         appendices->FieldByName(QStringLiteral("TEMP_VALIDITY"))->SetValue(true);
         appendices->Post();
     }
-    ApplyFilter(
-        *appendices, QStringLiteral("(ID_PAYMENT_APPLICATION IS NULL) and (ID_DEF_APPENDIX IS NOT NULL)"));
+    ApplyFilter(*appendices, kProjectRequiredRows);
     SetModified(modified);
 }
 

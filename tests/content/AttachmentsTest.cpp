@@ -167,6 +167,30 @@ TEST_F(Attachments, RequiredRowsFollowTheMeasureAndKeepTheirContent)
     EXPECT_TRUE(Appendices().Locate(QStringLiteral("ID_DEF_APPENDIX"), 511107));
 }
 
+// A payment application's attachment of a definition that the project needs as well is the
+// payment's: the project gets its own row and the payment's row is left as it was.
+TEST_F(Attachments, PaymentRowsAreNotTakenForTheProjectsRequiredOnes)
+{
+    doc.ChooseMeasure(5111);
+    Dataset& appendices = Appendices();
+    appendices.SetFiltered(false);
+    AppendWithNextKey(appendices, QStringLiteral("ID_APPENDIX"), -1, 0);
+    appendices.Edit();
+    appendices.FieldByName(QStringLiteral("ID_DEF_APPENDIX"))->SetValue(511102);
+    appendices.FieldByName(QStringLiteral("ID_PAYMENT_APPLICATION"))->SetValue(1);
+    appendices.FieldByName(QStringLiteral("NAME"))->SetValue(QStringLiteral("Prohlášení k platbě"));
+    appendices.Post();
+
+    doc.form->RefreshRequiredAttachments();
+    ApplyFilter(appendices, ProjectAppendixFilter());
+    ASSERT_TRUE(appendices.Locate(QStringLiteral("ID_DEF_APPENDIX"), 511102));
+    EXPECT_EQ(Value("NAME").toString(), QStringLiteral("Čestné prohlášení žadatele o bezdlužnosti"));
+    ApplyFilter(appendices, QStringLiteral("ID_PAYMENT_APPLICATION = 1"));
+    ASSERT_EQ(appendices.RecordCount(), 1);
+    EXPECT_EQ(Value("NAME").toString(), QStringLiteral("Prohlášení k platbě"));
+    EXPECT_TRUE(Value("TEMP_VALIDITY").isNull());
+}
+
 TEST_F(Attachments, DeleteButtonAndHandlerSpareRequiredRows)
 {
     doc.ChooseMeasure(5111);
