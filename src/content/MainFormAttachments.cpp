@@ -125,6 +125,8 @@ void TMainForm::RefreshAppendixes()
             ? QVariant()
             : appendices->FieldByName(QStringLiteral("ID_APPENDIX"))->Value();
         RefreshRequiredAttachments();
+        // That left only the required rows in view; the user's own ones count again.
+        ApplyFilter(*appendices, ProjectAppendixFilter());
         if (!IsNullValue(current))
             appendices->Locate(QStringLiteral("ID_APPENDIX"), current);
     }

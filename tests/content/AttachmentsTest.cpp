@@ -191,6 +191,23 @@ TEST_F(Attachments, PaymentRowsAreNotTakenForTheProjectsRequiredOnes)
     EXPECT_TRUE(Value("TEMP_VALIDITY").isNull());
 }
 
+// Refreshing the page keeps the attachment the user stands on, also one of the user's own.
+TEST_F(Attachments, PageRefreshKeepsTheCurrentAttachment)
+{
+    doc.ChooseMeasure(5111);
+    QFile source(files.filePath(QStringLiteral("vlastni.pdf")));
+    WriteFile(source.fileName(), "%PDF vlastní");
+    AddFile(QStringLiteral("Vlastní příloha"), source.fileName());
+    doc.form->PageControl()->setCurrentWidget(doc.form->Component<QWidget>(QStringLiteral("APPENDIXES")));
+    QCoreApplication::processEvents();
+    for (const QString& name :
+        { QStringLiteral("Vlastní příloha"), QStringLiteral("Čestné prohlášení žadatele o bezdlužnosti") }) {
+        ASSERT_TRUE(Appendices().Locate(QStringLiteral("NAME"), name));
+        doc.form->RefreshActivePage();
+        EXPECT_EQ(Value("NAME").toString(), name);
+    }
+}
+
 TEST_F(Attachments, DeleteButtonAndHandlerSpareRequiredRows)
 {
     doc.ChooseMeasure(5111);
