@@ -390,6 +390,20 @@ void TdmReport::CreateLookups()
             AddLookup(name, QLatin1String(field[0]), QStringLiteral("ID_SUBJECT"),
                 QStringLiteral("dsADDRESS_PART"), QStringLiteral("ID_SUBJECT"), QLatin1String(field[1]));
     }
+    // The first partner list also shows the size class, web address, contact's function and
+    // public-law form; the third the contact's function.
+    const QString part = QStringLiteral("dsSUBJECT_PART");
+    AddLookup(part, QStringLiteral("txtEQ_VELIKOST_FIRMY"), QStringLiteral("SIZE_ORGANIZATION"),
+        QStringLiteral("sdsPOPISEK"), QStringLiteral("ID_POPISEK"), QStringLiteral("POPIS_C"));
+    AddLookup(part, QStringLiteral("txtLEG_PUBLIC"), QStringLiteral("LEG_PUBLIC"),
+        QStringLiteral("sdsPOPISEK"), QStringLiteral("ID_POPISEK"), QStringLiteral("POPIS_C"));
+    AddLookup(part, QStringLiteral("txtADR_WWW"), QStringLiteral("ID_SUBJECT"),
+        QStringLiteral("dsADDRESS_PART"), QStringLiteral("ID_SUBJECT"), QStringLiteral("WWW_HOME_PAGE"));
+    AddLookup(part, QStringLiteral("txtFUNCTION"), QStringLiteral("ID_SUBJECT"),
+        QStringLiteral("dsADDRESS_PART"), QStringLiteral("ID_SUBJECT"), QStringLiteral("txtFUNCTION"));
+    AddLookup(QStringLiteral("dsSUBJECT_PART3"), QStringLiteral("txtKON_FUNCTION"),
+        QStringLiteral("ID_SUBJECT"), QStringLiteral("dsADDRESS_PART"), QStringLiteral("ID_SUBJECT"),
+        QStringLiteral("txtFUNCTION"));
 }
 
 void TdmReport::LinkDetails()

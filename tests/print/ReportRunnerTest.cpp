@@ -608,6 +608,45 @@ TEST_F(ReportRunner, PeriodSumsBesideLookupFieldsOfTheProjectDescription)
             << c.field;
 }
 
+TEST(ReportDatasets, PartnersShowTheirSizeWebAddressContactsFunctionAndPublicLawForm)
+{
+    AppState::Reset();
+    AppState::Instance().Configuration().OPName = QStringLiteral("EQUAL");
+    TNaxClientDatasetList& codeLists = AppState::Instance().StaticDataList();
+    AddTable(QStringLiteral("SUBJECT"),
+        { "ID_SUBJECT:i", "ID_APPLICATION_TYPE:i", "ID_STATE:i", "SIZE_ORGANIZATION:i", "LEG_PUBLIC:i" },
+        { { 1, 1, QVariant(), QVariant(), QVariant() }, { 1001, 2, 99, 2, 1 } });
+    AddTable(QStringLiteral("ADDRESS"), { "ID_ADDRESS:i", "ID_SUBJECT:i", "TYPE:s", "WWW_HOME_PAGE:s" },
+        { { 1001, 1001, "A", "www.partner.eu" } });
+    AddTable(QStringLiteral("PERSONS"), { "ID_PERSON:i", "ID_ADDRESS:i", "ID_PERSON_POSITION:i" },
+        { { 2, 1001, 7 } });
+    AddTable(QStringLiteral("POPISEK"), { "ID_POPISEK:i", "POPIS_C:s" },
+        { { 1, "Veřejnoprávní" }, { 2, "Malá organizace" } }, codeLists);
+    AddTable(
+        QStringLiteral("FUNKCE_OSOB"), { "ID_FUNKCE_OSOB:i", "NAZEV_C:s" }, { { 7, "Ředitel" } }, codeLists);
+    TReport report;
+    report.Create({}, true, -1);
+    const struct {
+        const char* dataset;
+        const char* field;
+        QVariant value;
+    } cases[] = {
+        { "dsSUBJECT_PART", "txtEQ_VELIKOST_FIRMY", QStringLiteral("Malá organizace") },
+        { "dsSUBJECT_PART", "txtLEG_PUBLIC", QStringLiteral("Veřejnoprávní") },
+        { "dsSUBJECT_PART", "txtADR_WWW", QStringLiteral("www.partner.eu") },
+        { "dsSUBJECT_PART", "txtFUNCTION", QStringLiteral("Ředitel") },
+        { "dsSUBJECT_PART3", "txtKON_FUNCTION", QStringLiteral("Ředitel") },
+    };
+    for (const auto& c : cases) {
+        const Dataset* d = ModuleDataset(QLatin1String(c.dataset));
+        ASSERT_TRUE(d && d->Active() && d->RecordCount() == 1) << c.dataset;
+        const Field* field = d->FindField(QLatin1String(c.field));
+        ASSERT_NE(field, nullptr) << c.dataset << "." << c.field;
+        EXPECT_EQ(d->RecordValue(0, field->Index()), c.value) << c.dataset << "." << c.field;
+    }
+    AppState::Reset();
+}
+
 TEST(ReportDatasets, DetailDatasetsFollowTheRowBeingPrinted)
 {
     Dataset periods;
