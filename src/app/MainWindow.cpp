@@ -41,6 +41,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -771,6 +772,14 @@ void TMainWindow::aExportExecute()
     if (payment && result.Finalised)
         if (auto* form = qobject_cast<TPlatbaForm*>(dockedForm_.data()))
             form->MakeFinal();
+}
+
+bool TMainWindow::BuildingNameShowsZero() const
+{
+    const auto* edit = dockedForm_
+        ? qobject_cast<QLineEdit*>(dockedForm_->FindComponent(QStringLiteral("PRJ_BUILDING_NAME")))
+        : nullptr;
+    return edit && edit->text().trimmed() == QLatin1String("0");
 }
 
 bool TMainWindow::ValidateDocument()

@@ -86,6 +86,7 @@ public:
     bool ForcedContinuation() const override;
     bool ValidateDocument() override;
     std::optional<QByteArray> PrintApplicationPdf(const QString& pdfFileName) override;
+    bool BuildingNameShowsZero() const override;
     void ExportRecordWritten() override;
     void CreateCarrierApplication(const QString& path) override;
 

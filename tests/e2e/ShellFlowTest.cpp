@@ -323,6 +323,24 @@ TEST_F(MainWindowFlow, NewFillSaveListReopen)
     EXPECT_EQ(FileBytes(BackupPathFor(path)), FileBytes(path)) << "opening refreshes the backup";
 }
 
+// A programme whose application form has a building-number edit: a 0 there adds the export's
+// BUILDING_NAME element, which the final save asks the window about.
+TEST_F(MainWindowFlow, TheWindowTellsTheExportWhenTheBuildingNumberShowsZero)
+{
+    CreateAndFill(QStringLiteral("Číslo domu"), QStringLiteral("Přístavba"));
+    auto* form = qobject_cast<TDotarixForm*>(window->DockedForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(window->BuildingNameShowsZero()) << "the bundled form has no such edit";
+    auto* building = new QLineEdit(form);
+    building->setObjectName(QStringLiteral("PRJ_BUILDING_NAME"));
+    form->AddComponent(building);
+    for (const auto& [text, zero] :
+        { std::pair { "", false }, std::pair { "12", false }, std::pair { "0", true } }) {
+        building->setText(QLatin1String(text));
+        EXPECT_EQ(window->BuildingNameShowsZero(), zero) << text;
+    }
+}
+
 TEST_F(MainWindowFlow, ApplicantSeatAddressSurvivesSaveAndReopen)
 {
     CreateAndFill(QStringLiteral("Sídlo"), QStringLiteral("Obecní dům"));
