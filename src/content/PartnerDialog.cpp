@@ -176,7 +176,8 @@ void TPARTNER::FormShow(QObject* sender)
         // A new partner takes the neighbour's values at once; a stored one keeps its own.
         ApplyNeighbour(newPartner);
         PAR_LEGALClick(this);
-        ApplyState(false);
+        // A stored state the programme does not allow is cleared with a word why, unless viewed.
+        ApplyState(FormMode() != OpenMode::View);
     }
     TDotarixDetail::FormShow(sender);
     if (auto* name = Component<QWidget>(QStringLiteral("PAR_SUBJECT_NAME")); name && name->isEnabled())

@@ -503,6 +503,23 @@ TEST(PartnerDialog, SaxonShortenedVariantRefusesAThirdState)
     EXPECT_EQ(state->KeyValue().toLongLong(), DocumentCountries().Deu);
     installation.prompts.AnswerButton(PromptButton::No);
     dialog->close();
+    dialog.reset();
+
+    // A stored partner of another state is told, as the dialog opens, why its state goes.
+    const PartnerRows stored = AppendPartner(Config());
+    Dataset& subjects = Installation::Table("SUBJECT");
+    subjects.SetFiltered(false);
+    ASSERT_TRUE(subjects.Locate(QStringLiteral("ID_SUBJECT"), stored.subject));
+    subjects.Edit();
+    subjects.FieldByName(QStringLiteral("ID_STATE"))->SetValue(DocumentCountries().Pol);
+    subjects.Post();
+    installation.prompts.Clear();
+    installation.prompts.AnswerButton(PromptButton::Ok);
+    auto opened = OpenPartner(stored.subject, OpenMode::Edit);
+    ASSERT_EQ(installation.prompts.Calls().size(), 1);
+    EXPECT_EQ(installation.prompts.LastCall().caption, QStringLiteral("Zvolte jiný stát"));
+    installation.prompts.AnswerButton(PromptButton::No);
+    opened->close();
 }
 
 TEST(SubjectDialogs, ScreenshotsShowEveryDialogWholeAndApart)
