@@ -4,8 +4,10 @@
 
 #include <QRegularExpression>
 
-TEST(Version, IsDottedNumbers)
+// Four numbers, as the export's APP attribute and the about box show a file version.
+TEST(Version, IsFourDottedNumbers)
 {
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(dotarix::VersionText()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                    .match(dotarix::VersionText())
+                    .hasMatch());
 }
