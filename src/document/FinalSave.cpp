@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -321,8 +322,18 @@ FinalSaveResult DocumentFinalSave::FinalSave(bool isPayment)
         options.DocumentPath = documentPath;
         options.PdfPrint = pdf;
         options.BuildingNameShowsZero = view_.BuildingNameShowsZero();
-        options.RecordWritten = [this] { view_.ExportRecordWritten(); };
-        const ExportResult exported = BuildExport(OpenDocumentExportSource(), options);
+        ExportResult exported;
+        {
+            // The progress bar shows while the export is built and steps with every record.
+            int written = 0;
+            view_.SetProgress(0);
+            const auto hideProgress = qScopeGuard([this] { view_.SetProgress(-1); });
+            options.RecordWritten = [this, &written] {
+                view_.SetProgress(++written);
+                view_.ExportRecordWritten();
+            };
+            exported = BuildExport(OpenDocumentExportSource(), options);
+        }
         const QByteArray envelope = EncryptExportDocument(life_.Header().KeyName, exported.Text);
         targetPath = QDir(*folder).filePath(exported.FileName);
 

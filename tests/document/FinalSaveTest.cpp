@@ -96,8 +96,16 @@ TEST_F(FinalSaveFixture, RepeatedFinalSaveKeepsIdentityAndExportsUnderTheHeaderK
         const QString path = SavedDocument(QStringLiteral("Zadost %1").arg(++n), QStringLiteral("R&D <5%>"));
         life->Header().KeyName = QLatin1String(c.headerKey);
 
+        view.progress.clear();
         FinalSaveResult first = RunFinalSave(exportDir.path());
         ASSERT_EQ(first.Outcome, FinalSaveOutcome::Exported);
+        // The progress bar showed while the export was built, a step a record, and went.
+        const int zero = int(view.progress.indexOf(0));
+        ASSERT_GE(zero, 0);
+        ASSERT_GT(view.progress.size(), zero + 2);
+        EXPECT_EQ(view.progress.at(zero + 1), 1);
+        EXPECT_EQ(view.progress.at(zero + 2), 2);
+        EXPECT_EQ(view.progress.last(), -1);
         EXPECT_TRUE(first.Finalised);
         const QString uid = Value("PROJECT.UID");
         const QString hash = Value("PROJECT.HASH");

@@ -71,6 +71,7 @@ public:
     }
     void SetCaption(const QString& text) override { caption = text; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    void SetProgress(int position) override { progress.append(position); }
     bool ValidateDocument() override { return !validate || validate(); }
     std::optional<QByteArray> PrintApplicationPdf(const QString& pdfFileName) override
     {
@@ -78,6 +79,7 @@ public:
     }
 
     bool shown = false;
+    QList<int> progress; // every position the progress bar was set to, -1 hidden
     int shownCount = 0;
     bool lastPayment = false;
     OpenMode lastMode = OpenMode::None;
