@@ -336,6 +336,11 @@ void TPARTNER::bPAR_STA_ADDRESSClick(QObject*)
     ChooseStateFor(QStringLiteral("tePAR_STA_ADDRESS"), true);
 }
 
+void TPARTNER::bAddress3Click(QObject*)
+{
+    ChooseStateFor(QStringLiteral("eAddress3"), true);
+}
+
 void TPARTNER::CheckOrientNo(QObject* sender)
 {
     CheckEdit(sender, CheckHouseNumber);

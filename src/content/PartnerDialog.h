@@ -36,6 +36,7 @@ public slots:
     void bAddressClick(QObject* sender);
     void bAddress2Click(QObject* sender);
     void bPAR_STA_ADDRESSClick(QObject* sender);
+    void bAddress3Click(QObject* sender);
     void CheckOrientNo(QObject* sender);
     void CheckBIN(QObject* sender);
     void CheckTIN(QObject* sender);

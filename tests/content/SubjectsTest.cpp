@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -705,6 +706,51 @@ TEST(PartnerDialog, PartnerAddressStartsInThePartnersState)
     });
     dialog->bAddressClick(nullptr);
     EXPECT_EQ(shown, german);
+    installation.prompts.AnswerButton(PromptButton::No);
+    dialog->close();
+}
+
+// A partner definition with a third address block wires its chooser by name: the dialog builds,
+// and the button opens the address chooser in the partner's state.
+TEST(PartnerDialog, ThirdAddressBlockOpensTheChooserInThePartnersState)
+{
+    Installation installation(QStringLiteral("I3A-Bavorsko_DF"));
+    const ObjectNode root
+        = ParseObjectText(QStringLiteral("object PARTNER: TPARTNER\n"
+                                         "object tbdlcSTATE: TNaxDBLookupComboBox\nend\n"
+                                         "object eAddress3: TNaxEdit\nend\n"
+                                         "object bAddress3: TButton\nOnClick = bAddress3Click\nend\n"
+                                         "end\n"));
+    // The installation's definitions, but this partner dialog instead of the bundled one.
+    TNaxStreamList& definitions = AppState::Instance().WindowDefinitionList();
+    QList<std::pair<QString, QByteArray>> others;
+    for (int i = 0; i < definitions.Count(); ++i) {
+        if (definitions.Names(i).compare(QStringLiteral("PARTNER"), Qt::CaseInsensitive) != 0)
+            others.append({ definitions.Names(i), definitions.Content(i) });
+    }
+    definitions.Clear();
+    for (const auto& [name, bytes] : others)
+        definitions.AddFrom(name, bytes);
+    definitions.AddFrom(QStringLiteral("PARTNER"), ObjectStreamWriter::ToBytes(root));
+    std::unique_ptr<TPARTNER> dialog(TDotarixForm::Create<TPARTNER>(nullptr, -1, OpenMode::New));
+    EXPECT_TRUE(dialog->LoadErrorLog().isEmpty()) << dialog->LoadErrorLog().toStdString();
+    dialog->show();
+    QCoreApplication::processEvents();
+    Lookup(dialog.get(), "tbdlcSTATE")->SetKeyValue(DocumentCountries().Deu);
+    bool chooserShown = false;
+    OnNextModal([&chooserShown](QWidget* modal) {
+        chooserShown = qobject_cast<TAdresaForm*>(modal) != nullptr;
+        modal->close();
+    });
+    auto* button = qobject_cast<QAbstractButton*>(dialog->FindComponent(QStringLiteral("bAddress3")));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(ExtendedProperty(dialog->Component<QLineEdit>(QStringLiteral("eAddress3"))
+                                   ->property("ExtendedProperties")
+                                   .toStringList(),
+                  QStringLiteral("ADDRESS_STAT_ID")),
+        QString::number(DocumentCountries().Deu));
     installation.prompts.AnswerButton(PromptButton::No);
     dialog->close();
 }
