@@ -162,8 +162,10 @@ void ShowAddressParts(TDotarixForm& form, QWidget* addressControl)
     const QStringList lines = source->GetExtendedProperties();
     if (ExtendedProperty(lines, QStringLiteral("FIELD_TYPE")) != QLatin1String("ADDRESS"))
         return;
+    // The parts of the same row; rows not saved yet have no key, and then only the address
+    // kind tells the blocks of one dialog apart.
     const auto sameRow = [&lines](const QStringList& other) {
-        for (const char* key : { "DATASET", "STATIC_ID_FIELD", "STATIC_ID_VALUE" })
+        for (const char* key : { "DATASET", "STATIC_ID_FIELD", "STATIC_ID_VALUE", "ADDRESS_KIND" })
             if (ExtendedProperty(other, QLatin1String(key))
                     .compare(ExtendedProperty(lines, QLatin1String(key)), Qt::CaseInsensitive)
                 != 0)

@@ -6,6 +6,7 @@
 #include "controls/NaxRadioGroup.h"
 #include "document/AppState.h"
 #include "engines/dataset/Dataset.h"
+#include "forms/FieldBinding.h"
 #include "forms/FormShell.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,27 @@ TEST_F(BindingTest, AddressPartsTravelBetweenFieldsAndTheControl)
     EXPECT_FALSE(address.FieldByName(QStringLiteral("PSC"))->Value().isValid());
     EXPECT_EQ(address.FieldByName(QStringLiteral("TOWN"))->AsString(), QStringLiteral(" Sezimovo Ústí "));
     EXPECT_EQ(address.FieldByName(QStringLiteral("ID_NUTS_IV"))->AsString(), QStringLiteral("CZ0317"));
+}
+
+// Address blocks of rows not saved yet have no row key to tell them apart; their kind does: a
+// chosen address shows in the parts of its own block only.
+TEST_F(BindingTest, ChosenAddressShowsInItsOwnBlockOnly)
+{
+    std::unique_ptr<TTestForm> form(TDotarixForm::Create<TTestForm>(nullptr, -1, OpenMode::New));
+    const auto edit = [&form](const char* name, const QStringList& properties) {
+        auto* control = new TNaxEdit(form.get());
+        control->setObjectName(QLatin1String(name));
+        control->SetExtendedProperties(properties);
+        return control;
+    };
+    TNaxEdit* seat = edit("eSeat",
+        { "DATASET=ADDRESS", "FIELD=TOWN", "FIELD_TYPE=ADDRESS", "ADDRESS_PSC=37001", "ADDRESS_OBEC=Lhota" });
+    TNaxEdit* seatPsc = edit("eSeatPsc", { "DATASET=ADDRESS", "FIELD=PSC" });
+    edit("eStatutory", { "DATASET=ADDRESS", "FIELD=TOWN", "FIELD_TYPE=ADDRESS", "ADDRESS_KIND=S" });
+    TNaxEdit* statutoryPsc = edit("eStatutoryPsc", { "DATASET=ADDRESS", "FIELD=PSC", "ADDRESS_KIND=S" });
+    ShowAddressParts(*form, seat);
+    EXPECT_EQ(seatPsc->text(), QStringLiteral("37001"));
+    EXPECT_TRUE(statutoryPsc->text().isEmpty()) << statutoryPsc->text().toStdString();
 }
 
 TEST_F(BindingTest, LoadErrorsAreCollectedAndOpenTheFormReadOnly)
