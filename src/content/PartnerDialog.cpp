@@ -504,7 +504,9 @@ void TPARTNER::OpenWorkingProgram(OpenMode mode)
             return;
         key = program->FieldByName(QStringLiteral("ID_WORKING_PROGRAM"))->AsFloat();
     }
-    if (RunDetailDialog<TWORKING_PROGRAMDetail>(this, key, mode) == QDialog::Accepted)
+    // Also after Storno: answering "Ano" to saving on the way out saved the row.
+    RunDetailDialog<TWORKING_PROGRAMDetail>(this, key, mode);
+    if (mode != OpenMode::View)
         DataChanged(this);
     RefreshWorkingProgram();
     if (mode != OpenMode::New && key >= 0)
@@ -592,8 +594,11 @@ void TPARTNER::CleanUpUnsaved()
 
 void TPARTNER::done(int result)
 {
-    CleanUpUnsaved();
     TDotarixDetail::done(result);
+    // Only once the dialog really closes, after the question and the save it may lead to: what
+    // is left unsaved then goes.
+    if (!isVisible())
+        CleanUpUnsaved();
 }
 
 // --- working programme row ---------------------------------------------------------------

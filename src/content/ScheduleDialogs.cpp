@@ -293,7 +293,9 @@ void THAR_PERIOD::OpenAcceptableCost(OpenMode mode)
             return;
         key = *current;
     }
-    if (RunDetailDialog<THAR_PERIOD_ACCEPTABLE_COSTS>(this, key, mode) == QDialog::Accepted)
+    // Also after Storno: answering "Ano" to saving on the way out saved the row.
+    RunDetailDialog<THAR_PERIOD_ACCEPTABLE_COSTS>(this, key, mode);
+    if (mode != OpenMode::View)
         DataChanged(this);
     RefreshAcceptableCosts();
 }
@@ -335,7 +337,9 @@ void THAR_PERIOD::OpenMilestone(OpenMode mode)
             return;
         key = milestones.FieldByName(QStringLiteral("ID_MILESTONE"))->AsFloat();
     }
-    if (RunDetailDialog<TMILESTONEDetail>(this, key, mode) == QDialog::Accepted)
+    // Also after Storno: answering "Ano" to saving on the way out saved the row.
+    RunDetailDialog<TMILESTONEDetail>(this, key, mode);
+    if (mode != OpenMode::View)
         DataChanged(this);
     RefreshMilestones();
 }

@@ -441,6 +441,39 @@ TEST(PartnerDialog, DiscardedEditGivesBackDeletedWorkingProgrammeRowsAndDropsNew
     next->close();
 }
 
+// A row saved by Storno and "Ano" in the row dialog changes the partner dialog, and nothing is
+// cleaned away before the partner dialog's own question is answered.
+TEST(PartnerDialog, RowsSavedOnTheWayOutWaitForThePartnersQuestion)
+{
+    Installation installation(QStringLiteral("EQUAL"));
+    Dataset& activities = Installation::Table("KEY_ACTIVITY");
+    AppendWithNextKey(activities, QStringLiteral("ID_KEY_ACTIVITY"), 7, 0);
+    auto dialog = OpenPartner(-1, OpenMode::New);
+    dialog->findChild<QLineEdit*>(QStringLiteral("PAR_SUBJECT_NAME"))->setText(QStringLiteral("Partner"));
+    OnNextModal([&installation](QWidget* modal) {
+        auto* rowDialog = qobject_cast<TWORKING_PROGRAMDetail*>(modal);
+        ASSERT_NE(rowDialog, nullptr);
+        rowDialog->findChild<QPlainTextEdit*>(QStringLiteral("tmeDESCRIPTION"))
+            ->setPlainText(QStringLiteral("Uloženo Stornem"));
+        Lookup(rowDialog, "tdblcKEY_ACTIVITY")->SetKeyValue(7);
+        installation.prompts.AnswerButton(PromptButton::Yes);
+        rowDialog->bCancel->click();
+    });
+    dialog->WORKING_PROGRAM_NEWClick(nullptr);
+    EXPECT_EQ(Installation::Count("WORKING_PROGRAM", QStringLiteral("ID_SUBJECT_PART IS NULL")), 1);
+    EXPECT_TRUE(dialog->bOK->isEnabled()) << "the partner dialog knows it changed";
+
+    // Cancelling the question keeps the dialog and everything in it; "Ne" then drops the row.
+    installation.prompts.AnswerButton(PromptButton::Cancel);
+    dialog->bCancel->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Installation::Count("WORKING_PROGRAM", QStringLiteral("ID_SUBJECT_PART IS NULL")), 1);
+    installation.prompts.AnswerButton(PromptButton::No);
+    dialog->bCancel->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Installation::Count("WORKING_PROGRAM"), 0);
+}
+
 TEST(PartnerDialog, NeighbourPartnerOfTheCrossBorderProgrammes)
 {
     const struct {
