@@ -187,7 +187,15 @@ void TRequestSelect::bDeleteClick()
         PromptButton::Yes | PromptButton::No, PromptButton::No);
     if (answer == PromptButton::Yes) {
         const int index = grid_->currentRow();
-        QFile::remove(row->FileName);
+        // A file that stays is not taken off the list as if it were gone.
+        QFile file(row->FileName);
+        if (!file.remove() && file.exists()) {
+            prompts.ErrorBox(QStringLiteral("Žádost nelze smazat"),
+                QStringLiteral("Soubor žádosti \"%1\" se nepodařilo smazat:\r\n%2")
+                    .arg(row->FileName, file.errorString()));
+            RefreshButtons();
+            return;
+        }
         rows_.removeAt(index);
         grid_->removeRow(index);
         if (!rows_.isEmpty())

@@ -180,6 +180,24 @@ TEST_F(Register, DeletingAskesAndKeepsFinallySavedDocuments)
     EXPECT_EQ(prompts.LastCall().text, QStringLiteral("Umístění:\r\n") + final);
 }
 
+TEST_F(Register, ADocumentThatCannotBeDeletedStaysListed)
+{
+    const QString stuck = root + QStringLiteral("s.dtx");
+    WriteHeader(stuck, QStringLiteral("Zaseklá"), QStringLiteral("OPRLZ-GP"), DocumentState::InProgress,
+        QDateTime::currentDateTime());
+    TRequestSelect dialog(life);
+    ASSERT_EQ(dialog.Grid()->rowCount(), 1);
+    // Something the deletion cannot take away stands where the file was listed.
+    ASSERT_TRUE(QFile::remove(stuck));
+    ASSERT_TRUE(QDir().mkpath(stuck + QStringLiteral("/obsah")));
+    dialog.Grid()->selectRow(0);
+    prompts.AnswerButton(PromptButton::Yes).AnswerButton(PromptButton::Ok);
+    dialog.bDeleteClick();
+    EXPECT_EQ(prompts.LastCall().caption, QStringLiteral("Žádost nelze smazat"));
+    EXPECT_EQ(dialog.Grid()->rowCount(), 1);
+    EXPECT_EQ(dialog.Rows().size(), 1);
+}
+
 TEST_F(Register, MonitoringShowsReportsWithoutPaymentCount)
 {
     UseProgramme(QStringLiteral("monitoring/MONITORING.opini"));
