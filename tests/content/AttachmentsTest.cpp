@@ -106,6 +106,17 @@ protected:
         dialog->bOK->click();
     }
 
+    // The attachment page of a measure with required attachments and one of the user's own.
+    void ShowRequiredAndOwnAttachment()
+    {
+        doc.ChooseMeasure(5111);
+        const QString source = files.filePath(QStringLiteral("vlastni.pdf"));
+        WriteFile(source, "%PDF vlastní");
+        AddFile(QStringLiteral("Vlastní příloha"), source);
+        doc.form->PageControl()->setCurrentWidget(doc.form->Component<QWidget>(QStringLiteral("APPENDIXES")));
+        QCoreApplication::processEvents();
+    }
+
     BundledDocument doc { QStringLiteral("equal/EQUAL.opini") };
     FakeOpener opener;
     ScopedFileOpener installed { opener };
@@ -194,12 +205,7 @@ TEST_F(Attachments, PaymentRowsAreNotTakenForTheProjectsRequiredOnes)
 // Refreshing the page keeps the attachment the user stands on, also one of the user's own.
 TEST_F(Attachments, PageRefreshKeepsTheCurrentAttachment)
 {
-    doc.ChooseMeasure(5111);
-    QFile source(files.filePath(QStringLiteral("vlastni.pdf")));
-    WriteFile(source.fileName(), "%PDF vlastní");
-    AddFile(QStringLiteral("Vlastní příloha"), source.fileName());
-    doc.form->PageControl()->setCurrentWidget(doc.form->Component<QWidget>(QStringLiteral("APPENDIXES")));
-    QCoreApplication::processEvents();
+    ShowRequiredAndOwnAttachment();
     for (const QString& name :
         { QStringLiteral("Vlastní příloha"), QStringLiteral("Čestné prohlášení žadatele o bezdlužnosti") }) {
         ASSERT_TRUE(Appendices().Locate(QStringLiteral("NAME"), name));
@@ -210,12 +216,7 @@ TEST_F(Attachments, PageRefreshKeepsTheCurrentAttachment)
 
 TEST_F(Attachments, DeleteButtonAndHandlerSpareRequiredRows)
 {
-    doc.ChooseMeasure(5111);
-    QFile source(files.filePath(QStringLiteral("vlastni.pdf")));
-    WriteFile(source.fileName(), "%PDF vlastní");
-    AddFile(QStringLiteral("Vlastní příloha"), source.fileName());
-    doc.form->PageControl()->setCurrentWidget(doc.form->Component<QWidget>(QStringLiteral("APPENDIXES")));
-    QCoreApplication::processEvents();
+    ShowRequiredAndOwnAttachment();
     auto* remove = doc.form->Component<QPushButton>(QStringLiteral("APPENDIX_DELETE"));
     ASSERT_NE(remove, nullptr);
 
