@@ -148,7 +148,7 @@ void TMainForm::RefreshPage(const QString& page)
             [](TMainForm& f) {
                 f.RefreshKeyActivities();
                 f.RefreshGridPage(QStringLiteral("KEY_ACTIVITY"), QStringLiteral("ID_KEY_ACTIVITY"),
-                    QString(), QStringLiteral("KEY_ACTIVITY"));
+                    QString(), QStringLiteral("bKEY_ACTIVITY_"));
             } },
         { QStringLiteral("tsCOSTS"), [](TMainForm& f) { f.RefreshBudget(); } },
         { QStringLiteral("FINANCIAL_FUNDS"), [](TMainForm& f) { f.RefreshFinancialFunds(); } },

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 
 namespace dotarix::test {
@@ -365,8 +366,18 @@ TEST(ScheduleKeyActivities, TimetableLinesTotalsAndTheGuardedDelete)
     BundledFormFixture fixture(QStringLiteral("OPRLZ-GP"));
     TMainForm& form = fixture.Build();
     fixture.ShowPage(QStringLiteral("tsKEY_ACTIVITYS"));
+    // An empty list offers only a new activity.
+    const auto enabled = [&form](const char* button) {
+        return form.Component<QAbstractButton>(QLatin1String(button))->isEnabled();
+    };
+    EXPECT_TRUE(enabled("bKEY_ACTIVITY_New"));
+    EXPECT_FALSE(enabled("bKEY_ACTIVITY_Edit"));
+    EXPECT_FALSE(enabled("bKEY_ACTIVITY_View"));
+    EXPECT_FALSE(enabled("bKEY_ACTIVITY_Delete"));
     EnterKeyActivity(2, QStringLiteral("Školení"), 300);
     fixture.Click(QStringLiteral("bKEY_ACTIVITY_New"));
+    EXPECT_TRUE(enabled("bKEY_ACTIVITY_Edit"));
+    EXPECT_TRUE(enabled("bKEY_ACTIVITY_View"));
     EnterKeyActivity(1, QStringLiteral("Příprava"), 200);
     fixture.Click(QStringLiteral("bKEY_ACTIVITY_New"));
     EXPECT_EQ(form.EditValue(QStringLiteral("tneSum_KEY_ACTIVITY")), 500);
