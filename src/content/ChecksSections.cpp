@@ -494,9 +494,11 @@ void ApplicationChecks::CheckDuration()
     if (duration.isNull() || !duration.isValid()
         || project.Number(0, QStringLiteral("PROJECT_DURATION")) <= limit)
         return;
-    run_.ReportField(Is({ QStringLiteral("OPRLZ-NROS"), QStringLiteral("JPD3-NROS") })
-            ? QStringLiteral("PRJ_PROJECT_DURATION1")
-            : QStringLiteral("PRJ_PROJECT_DURATION"),
+    // These programmes' own duration edit, where their definition has one.
+    const bool ownEdit = Is({ QStringLiteral("OPRLZ-NROS"), QStringLiteral("JPD3-NROS") })
+        && run_.Form().FindComponent(QStringLiteral("PRJ_PROJECT_DURATION1"));
+    run_.ReportField(
+        ownEdit ? QStringLiteral("PRJ_PROJECT_DURATION1") : QStringLiteral("PRJ_PROJECT_DURATION"),
         QStringLiteral("Projekt nesmí být delší než %1 měsíců").arg(limit));
 }
 

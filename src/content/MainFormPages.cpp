@@ -230,6 +230,9 @@ void TMainForm::RefreshTimetableHeaders()
     const QString startName
         = nros ? QStringLiteral("PRJ_PROJECT_START1") : QStringLiteral("PRJ_PROJECT_START");
     QObject* start = FindComponent(startName);
+    // A definition without the programme's own start edit shows the project start.
+    if (!start)
+        start = FindComponent(QStringLiteral("PRJ_PROJECT_START"));
     const QVariant value = start ? start->property("DBValue") : QVariant();
     int year = 0;
     if (value.isValid() && !value.isNull()) {

@@ -292,6 +292,30 @@ TEST_F(ChecksTest, ActivitiesAndGoalGroupsOfAnotherMeasureDoNotCount)
         QStringList { QStringLiteral("bDSC_ACTIVITIES: Musí být zadána alespoň jedna činnost!") });
 }
 
+TEST_F(ChecksTest, DurationAboveTheLimitPointsAtTheDurationEditTheFormHas)
+{
+    const QString plain = QStringLiteral("object PRJ_PROJECT_DURATION: TNaxNumEdit\nend\n");
+    const QString own = QStringLiteral("object PRJ_PROJECT_DURATION1: TNaxNumEdit\nend\n");
+    const struct {
+        const char* code;
+        QString body;
+        const char* control;
+    } cases[] = {
+        { "OPRLZ-GP", plain + own, "PRJ_PROJECT_DURATION" },
+        { "OPRLZ-NROS", plain + own, "PRJ_PROJECT_DURATION1" },
+        { "JPD3-NROS", plain, "PRJ_PROJECT_DURATION" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        MainFormFixture fixture(QLatin1String(c.code));
+        TMainForm& form = fixture.Build(c.body);
+        SetDocumentValue(QStringLiteral("PROJECT.PROJECT_DURATION"), 30);
+        EXPECT_EQ(RunListing(form, [](ApplicationChecks& checks) { checks.CheckDuration(); }),
+            QStringList {
+                QLatin1String(c.control) + QStringLiteral(": Projekt nesmí být delší než 24 měsíců!") });
+    }
+}
+
 TEST_F(ChecksTest, FirstFailureShowsOneBoxAndListingFindsEveryProblem)
 {
     MainFormFixture fixture(QStringLiteral("JPD3"));

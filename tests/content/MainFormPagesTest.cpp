@@ -111,6 +111,18 @@ TEST(MainFormPages, TimetableHeadersCarryTheYearOfTheProjectStart)
                       .value(0),
             QString::fromUtf8(c.fifth));
     }
+
+    // A definition of these programmes without their own start edit shows the project start.
+    MainFormFixture fixture(QStringLiteral("OPRLZ-NROS"));
+    TMainForm& form = fixture.Build(PageControl(
+        Page(QStringLiteral("PROJECT"), QStringLiteral("object PRJ_PROJECT_START: TNax2DateEdit\nend\n"))
+        + Page(QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"), grids)));
+    form.FindComponent(QStringLiteral("PRJ_PROJECT_START"))->setProperty("DBValue", QDate(2005, 3, 1));
+    Show(form, QStringLiteral("tsKEY_ACTIVITY_TIMETABLE"));
+    EXPECT_EQ(form.Component<TNaxCheckBoxGrid>(QStringLiteral("tcbgKEY_ACTIVITY_TIMETABLE_YEAR1"))
+                  ->ColHead()
+                  .value(0),
+        QStringLiteral("Klíčová aktivita / 1. rok (2005)"));
 }
 
 TEST(MainFormPages, GridPagesKeepTheRowAndLetOnlyViewButtonsWorkWhenViewing)
