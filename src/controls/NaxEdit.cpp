@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace dotarix {
 
 TNaxCustomEdit::TNaxCustomEdit(QWidget* parent)
@@ -52,7 +54,12 @@ QVariant TNaxCustomEdit::GetDBValue() const
 
 void TNaxCustomEdit::SetDBValue(const QVariant& value)
 {
-    setText(value.isValid() && !value.isNull() ? value.toString() : QString());
+    const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
+    // The maximum length limits typing: a longer stored text is shown, and saved back, whole.
+    if (!typingLimit_)
+        typingLimit_ = maxLength();
+    setMaxLength(std::max(*typingLimit_, int(text.size())));
+    setText(text);
 }
 
 bool TNaxCustomEdit::IsEmpty() const

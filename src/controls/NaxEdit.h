@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace dotarix {
 
 // Single-line edit with the common members. Disabling keeps the window enabled: the
@@ -48,6 +50,9 @@ protected:
 
     virtual void TextChanged();
     void ApplyReadOnly();
+
+private:
+    std::optional<int> typingLimit_; // the definition's maximum length, once a value was shown
 };
 
 class TNaxEdit : public TNaxCustomEdit {

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "controls/NaxEdit.h"
 #include "controls/NaxMaskEdit.h"
 #include "controls/NaxMemo.h"
 
@@ -124,6 +125,19 @@ TEST_F(MaskEditTest, LeavingChecksTheInput)
 }
 
 class MemoTest : public ControlsTest { };
+
+// The maximum length limits typing; a longer stored text is shown and handed back whole.
+TEST(EditLength, StoredTextLongerThanTheLimitComesBackWhole)
+{
+    TNaxEdit edit;
+    edit.setMaxLength(5);
+    edit.SetDBValue(QStringLiteral("abcdefgh"));
+    EXPECT_EQ(edit.GetDBValue(), QVariant(QStringLiteral("abcdefgh")));
+    edit.SetDBValue(QStringLiteral("xy"));
+    EXPECT_EQ(edit.maxLength(), 5) << "a shorter value brings the limit back";
+    edit.setText(QStringLiteral("123456789"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12345"));
+}
 
 TEST_F(MemoTest, KeysAndLineBreaks)
 {
