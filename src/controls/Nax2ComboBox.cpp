@@ -201,6 +201,11 @@ void TNax2ComboBox::keyPressEvent(QKeyEvent* event)
 
 void TNax2ComboBox::wheelEvent(QWheelEvent* event)
 {
+    // Without the focus the wheel scrolls the page instead of changing the choice.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
     if (!Editable()) {
         event->accept();
         return;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace dotarix {
 
@@ -193,6 +194,15 @@ void TNaxDBLookupComboBox::paintEvent(QPaintEvent*)
         painter.fillRect(field.adjusted(1, 1, -1, -1), system.color(QPalette::Highlight));
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void TNaxDBLookupComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace dotarix

@@ -67,6 +67,8 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The wheel over a box without the focus scrolls the page instead of changing the choice.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void ListChanged();

@@ -4,9 +4,11 @@
 #include "controls/NaxDBLookupComboBox.h"
 #include "engines/dataset/Dataset.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -378,6 +380,30 @@ TEST_F(LookupTest, ChoosingARowSetsTheKey)
     emit lookup_.activated(1);
     EXPECT_EQ(lookup_.GetDBValue(), QVariant(2));
     EXPECT_EQ(lookup_.Text(), QStringLiteral("Brno"));
+}
+
+// The wheel over a lookup the user is not in scrolls the page; it never changes the choice.
+TEST_F(LookupTest, WheelChangesTheChoiceOnlyWithTheFocus)
+{
+    QWidget page;
+    lookup_.setParent(&page);
+    QLineEdit elsewhere(&page);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    lookup_.SetKeyValue(2);
+    const auto turn = [this] {
+        QWheelEvent wheel(QPointF(5, 5), lookup_.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&lookup_, &wheel);
+    };
+    elsewhere.setFocus();
+    turn();
+    EXPECT_EQ(lookup_.KeyValue(), QVariant(2));
+    lookup_.setFocus();
+    ASSERT_TRUE(lookup_.hasFocus());
+    turn();
+    EXPECT_NE(lookup_.KeyValue(), QVariant(2));
+    lookup_.setParent(nullptr);
 }
 
 TEST_F(LookupTest, FilteredListFollowsTheDataset)
