@@ -260,8 +260,10 @@ void TNaxMaskEdit::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !Editable())
         return;
-    if (isModified())
-        ValidateEdit();
+    // An entry refused on leaving is checked on every leaving until it passes: being sent back
+    // into the edit does not make it accepted.
+    if (isModified() || refusedOnExit_)
+        refusedOnExit_ = !ValidateEdit();
 }
 
 void TNaxMaskEdit::mousePressEvent(QMouseEvent* event)

@@ -56,6 +56,7 @@ private:
     QString editMask_;
     struct EditMask parsed_;
     QString textAtEntry_;
+    bool refusedOnExit_ = false; // the entry was refused when the edit was last left
     QList<bool> inputPositions_;
 };
 

@@ -78,6 +78,27 @@ TEST_F(DateEditTest, TypedDatesAreCheckedOnLeaving)
     }
 }
 
+// A refused date is refused again on every leaving, not let through on the second one.
+TEST_F(DateEditTest, ARefusedDateIsCheckedAgainOnTheNextLeaving)
+{
+    prompts_.AnswerButton(PromptButton::Ok);
+    TypeAndLeave(QStringLiteral("31022005"));
+    ASSERT_EQ(prompts_.Calls().size(), 1);
+    ASSERT_TRUE(date_->Edit()->hasFocus());
+    prompts_.AnswerButton(PromptButton::Ok);
+    other_->setFocus(Qt::TabFocusReason);
+    Flush();
+    EXPECT_EQ(prompts_.Calls().size(), 2);
+    EXPECT_TRUE(date_->Edit()->hasFocus());
+    // Once corrected it passes, and a later leaving asks nothing.
+    TypeAndLeave(QStringLiteral("28022005"));
+    date_->Edit()->setFocus(Qt::TabFocusReason);
+    other_->setFocus(Qt::TabFocusReason);
+    Flush();
+    EXPECT_EQ(prompts_.Calls().size(), 2);
+    EXPECT_EQ(date_->Date(), QDate(2005, 2, 28));
+}
+
 TEST_F(DateEditTest, ShortYearBecomesAnEmptyDate)
 {
     TypeAndLeave(QStringLiteral("010205"));
