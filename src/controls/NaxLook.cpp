@@ -2,13 +2,31 @@
 
 #include "controls/ControlSettings.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolTip>
 #include <QWidget>
 
 namespace dotarix {
+
+namespace {
+
+// A line edit or the text area of a memo: editable, it shows the text cursor.
+bool TakesText(const QWidget* target)
+{
+    if (qobject_cast<const QLineEdit*>(target))
+        return true;
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(target->parentWidget());
+    return area && area->viewport() == target
+        && (qobject_cast<const QPlainTextEdit*>(area) || qobject_cast<const QTextEdit*>(area));
+}
+
+} // namespace
 
 void ApplyNaxLook(QWidget* target, const NaxLookState& state)
 {
@@ -40,6 +58,8 @@ void ApplyNaxLook(QWidget* target, const NaxLookState& state)
 
     if (state.readOnly || state.disabled)
         target->setCursor(Qt::ArrowCursor);
+    else if (TakesText(target))
+        target->setCursor(Qt::IBeamCursor);
     else
         target->unsetCursor();
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 namespace dotarix::test {
 namespace {
 
@@ -137,6 +139,30 @@ TEST(EditLength, StoredTextLongerThanTheLimitComesBackWhole)
     EXPECT_EQ(edit.maxLength(), 5) << "a shorter value brings the limit back";
     edit.setText(QStringLiteral("123456789"));
     EXPECT_EQ(edit.text(), QStringLiteral("12345"));
+}
+
+// Editable text controls show the text cursor, read-only ones the arrow.
+TEST(EditCursor, TextCursorWhileEditableArrowWhileReadOnly)
+{
+    TNaxEdit edit;
+    TNaxMaskEdit mask;
+    TNaxMemo memo;
+    const struct {
+        const char* what;
+        std::function<void(bool)> setReadOnly;
+        QWidget* shows;
+    } cases[] = {
+        { "edit", [&](bool on) { edit.SetReadOnly(on); }, &edit },
+        { "masked edit", [&](bool on) { mask.SetReadOnly(on); }, &mask },
+        { "memo", [&](bool on) { memo.SetReadOnly(on); }, memo.viewport() },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.shows->cursor().shape(), Qt::IBeamCursor) << c.what;
+        c.setReadOnly(true);
+        EXPECT_EQ(c.shows->cursor().shape(), Qt::ArrowCursor) << c.what;
+        c.setReadOnly(false);
+        EXPECT_EQ(c.shows->cursor().shape(), Qt::IBeamCursor) << c.what;
+    }
 }
 
 TEST_F(MemoTest, KeysAndLineBreaks)
