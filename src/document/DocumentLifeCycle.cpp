@@ -594,6 +594,8 @@ bool DocumentLifeCycle::CloseQuery()
 
 void DocumentLifeCycle::PlaceNewDocument(const QString& requestName, bool warnWhenTaken)
 {
+    // A new document is never the read-only view of an old one, whatever was open before.
+    readOnly_ = false;
     const ProgrammeConfiguration& config = AppState::Instance().Configuration();
     currentPath_ = DocumentPathForName(config, requestName);
     QDir().mkpath(QFileInfo(currentPath_).absolutePath());

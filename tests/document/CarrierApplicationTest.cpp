@@ -233,6 +233,14 @@ TEST_F(CarrierFixture, BadCarrierInputIsRefusedAndTheOpenDocumentStaysAsItWas)
 TEST_F(CarrierFixture, CarrierWhoseSaveFailsNeverTakesThePreviousDocumentsFile)
 {
     const QString openPath = SavedDocument(QStringLiteral("Puvodni"), QStringLiteral("Původní projekt"));
+    // Open as the view of an older version: read-only.
+    const QString installedData = AppState::Instance().Configuration().StaticDataUID;
+    AppState::Instance().Configuration().StaticDataUID = QStringLiteral("OPRLZ-GP-2007.1");
+    prompts.Clear();
+    prompts.AnswerButton(PromptButton::No);
+    ASSERT_TRUE(life->OpenDocument(openPath, false));
+    ASSERT_TRUE(life->ReadOnly());
+    AppState::Instance().Configuration().StaticDataUID = installedData;
     const QByteArray openFile = FileBytes(openPath);
     const QString carrier = CarrierFile(CarrierXml(QStringLiteral("Projekt")).toUtf8());
     const QString name = QStringLiteral("Nosna neulozena");
@@ -259,4 +267,5 @@ TEST_F(CarrierFixture, CarrierWhoseSaveFailsNeverTakesThePreviousDocumentsFile)
     EXPECT_NE(life->CurrentPath(), openPath);
     EXPECT_FALSE(savedAgain);
     EXPECT_EQ(FileBytes(openPath), openFile);
+    EXPECT_FALSE(life->ReadOnly()) << "the new carrier is not the old document's read-only view";
 }
