@@ -4,36 +4,11 @@
 #include "document/DocumentAccess.h"
 #include "engines/dataset/Dataset.h"
 #include "programme/ProgrammeFamilies.h"
+#include "store/TableAccess.h"
 
 namespace dotarix {
 
 namespace {
-
-// Restores a table's filter when the settling is done with it.
-class KeptFilter {
-public:
-    explicit KeptFilter(Dataset& table)
-        : table_(table)
-        , filter_(table.Filter())
-        , filtered_(table.Filtered())
-    {
-    }
-    ~KeptFilter()
-    {
-        try {
-            table_.SetFilter(filter_);
-            table_.SetFiltered(filtered_);
-        } catch (...) {
-        }
-    }
-    KeptFilter(const KeptFilter&) = delete;
-    KeptFilter& operator=(const KeptFilter&) = delete;
-
-private:
-    Dataset& table_;
-    QString filter_;
-    bool filtered_;
-};
 
 void SettleApplicantAddresses(Dataset& address)
 {
@@ -41,7 +16,7 @@ void SettleApplicantAddresses(Dataset& address)
         int key;
         const char* type;
     } kAddresses[] = { { 1, "A" }, { 2, "M" }, { 3, "D" } };
-    KeptFilter kept(address);
+    ScopedFilterRestore kept(address);
     for (const auto& fixed : kAddresses) {
         const QString filter = QStringLiteral("ID_ADDRESS=%1").arg(fixed.key);
         SetFieldInAllRows(address, filter, QStringLiteral("ID_SUBJECT"), 1);
@@ -61,7 +36,7 @@ void SettleApplicantRows()
     }
     if (Dataset* project = tables.Find(QStringLiteral("PROJECT"));
         project && project->FindField(QStringLiteral("MENA"))) {
-        KeptFilter kept(*project);
+        ScopedFilterRestore kept(*project);
         SetFieldInAllRows(*project, QString(), QStringLiteral("MENA"), QStringLiteral("CZK"));
     }
 }

@@ -11,6 +11,7 @@
 #include "forms/ListCommands.h"
 #include "platform/Prompts.h"
 #include "programme/ProgrammeFamilies.h"
+#include "store/TableAccess.h"
 
 #include <QHeaderView>
 #include <QSet>
@@ -36,32 +37,14 @@ std::optional<double> CurrentKey(const QString& tableName, const QString& keyFie
     return key->AsFloat();
 }
 
-// Keeps the filter of a table across a walk over all its rows.
-class UnfilteredScope {
+// Filtering off for a walk over all rows; the filter comes back afterwards.
+class UnfilteredScope : public ScopedFilterRestore {
 public:
     explicit UnfilteredScope(Dataset& table)
-        : table_(table)
-        , filter_(table.Filter())
-        , filtered_(table.Filtered())
+        : ScopedFilterRestore(table)
     {
-        table_.SetFiltered(false);
+        table.SetFiltered(false);
     }
-    ~UnfilteredScope()
-    {
-        try {
-            table_.SetFilter(filter_);
-            table_.SetFiltered(filtered_);
-        } catch (...) {
-            // the filter was valid when it was taken
-        }
-    }
-    UnfilteredScope(const UnfilteredScope&) = delete;
-    UnfilteredScope& operator=(const UnfilteredScope&) = delete;
-
-private:
-    Dataset& table_;
-    QString filter_;
-    bool filtered_;
 };
 
 // Clears the flag on every way out.

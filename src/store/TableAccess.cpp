@@ -97,9 +97,13 @@ ScopedFilterRestore::ScopedFilterRestore(Dataset& table)
 
 ScopedFilterRestore::~ScopedFilterRestore()
 {
-    table_.SetFiltered(false);
-    table_.SetFilter(filter_);
-    table_.SetFiltered(filtered_);
+    try {
+        table_.SetFiltered(false);
+        table_.SetFilter(filter_);
+        table_.SetFiltered(filtered_);
+    } catch (...) {
+        // The filter was valid when it was taken; a destructor lets nothing out.
+    }
 }
 
 double AppendWithNextKey(Dataset& table, const QString& keyField, double key, double floor)
