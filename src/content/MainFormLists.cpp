@@ -27,40 +27,6 @@ Dataset* ListTable(const QString& name)
     return table && table->Active() ? table : nullptr;
 }
 
-// Notices whether a dialog wrote into the document, so that the application form counts
-// as changed exactly then.
-class DocumentWriteWatch {
-public:
-    DocumentWriteWatch()
-    {
-        TNaxClientDatasetList& list = AppState::Instance().DocumentDataList();
-        for (int i = 0; i < list.Count(); ++i) {
-            if (Dataset* table = list.Items(i)) {
-                connections_ << QObject::connect(table, &Dataset::AfterPost, [this] { written_ = true; });
-            }
-        }
-    }
-    ~DocumentWriteWatch()
-    {
-        for (const QMetaObject::Connection& connection : std::as_const(connections_))
-            QObject::disconnect(connection);
-    }
-    DocumentWriteWatch(const DocumentWriteWatch&) = delete;
-    DocumentWriteWatch& operator=(const DocumentWriteWatch&) = delete;
-    bool Written() const { return written_; }
-
-private:
-    QList<QMetaObject::Connection> connections_;
-    bool written_ = false;
-};
-
-template <typename Detail> bool RunWatched(TMainForm* owner, OpenMode mode)
-{
-    DocumentWriteWatch watch;
-    RunDetailDialog<Detail>(owner, -1, mode);
-    return watch.Written();
-}
-
 // The file-name rule applied letter by letter: the same characters kept and folded, but
 // never cut to the length of a file name.
 QString LatinName(const QString& text)
@@ -83,8 +49,7 @@ template <typename Detail> void TMainForm::RunListDialog(const QString& grid, Op
     if (mode != OpenMode::New
         && (!list->Source() || !list->Source()->DataSet() || list->Source()->DataSet()->IsEmpty()))
         return;
-    const bool written = RunWatched<Detail>(this, mode);
-    if (written)
+    if (RunDetailDialogWatched<Detail>(this, -1, mode))
         DataChanged(this);
     if (mode != OpenMode::View)
         RefreshActivePage();

@@ -16,6 +16,7 @@
 #include "engines/dataset/Dataset.h"
 #include "engines/dataset/Field.h"
 #include "forms/ChildRecords.h"
+#include "forms/DocumentWriteWatch.h"
 #include "forms/FieldBinding.h"
 #include "forms/ListCommands.h"
 
@@ -189,7 +190,7 @@ void TMainForm::OpenStatutory(OpenMode mode)
         if (key < 0)
             return;
     }
-    if (RunDetailDialog<TAPL_STATUTORY>(this, key, mode) == QDialog::Accepted)
+    if (RunDetailDialogWatched<TAPL_STATUTORY>(this, key, mode))
         DataChanged(this);
     RefreshActivePage();
     RefreshApplicantPeople();
@@ -232,7 +233,7 @@ void TMainForm::OpenContactPerson(OpenMode mode)
         if (key < 0)
             return;
     }
-    if (RunDetailDialog<TContactPerson>(this, key, mode) == QDialog::Accepted)
+    if (RunDetailDialogWatched<TContactPerson>(this, key, mode))
         DataChanged(this);
     RefreshActivePage();
     RefreshApplicantPeople();
@@ -298,7 +299,7 @@ void TMainForm::bAdministratorClick(QObject*)
         = CountRows(QStringLiteral("ADDRESS"), KeyFilter(QStringLiteral("ID_ADDRESS"), kTaxAdministratorKey))
         > 0;
     OpenMode mode = FormMode() == OpenMode::View ? OpenMode::View : exists ? OpenMode::Edit : OpenMode::New;
-    if (RunDetailDialog<TTaxAdministrator>(this, kTaxAdministratorKey, mode) == QDialog::Accepted)
+    if (RunDetailDialogWatched<TTaxAdministrator>(this, kTaxAdministratorKey, mode))
         DataChanged(this);
     RefreshActivePage();
     RefreshApplicantPeople();
@@ -319,7 +320,9 @@ void TMainForm::OpenManager(const QString& kind, OpenMode mode)
         return;
     }
     QPointer<TMANAGER> dialog = TDotarixForm::Create<TMANAGER>(this, key, mode, kind);
-    if (dialog->exec() == QDialog::Accepted)
+    DocumentWriteWatch watch; // also a save on the way out counts
+    dialog->exec();
+    if (watch.Written())
         DataChanged(this);
     delete dialog.data();
     RefreshActivePage();
@@ -438,7 +441,7 @@ void TMainForm::OpenPartner(OpenMode mode)
         if (key <= kApplicantKey)
             return;
     }
-    if (RunDetailDialog<TPARTNER>(this, key, mode) == QDialog::Accepted)
+    if (RunDetailDialogWatched<TPARTNER>(this, key, mode))
         DataChanged(this);
     RefreshActivePage();
 }

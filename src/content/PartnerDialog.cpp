@@ -504,9 +504,8 @@ void TPARTNER::OpenWorkingProgram(OpenMode mode)
             return;
         key = program->FieldByName(QStringLiteral("ID_WORKING_PROGRAM"))->AsFloat();
     }
-    // Also after Storno: answering "Ano" to saving on the way out saved the row.
-    RunDetailDialog<TWORKING_PROGRAMDetail>(this, key, mode);
-    if (mode != OpenMode::View)
+    // Also after Storno: answering "Ano" to saving on the way out saves the row.
+    if (RunDetailDialogWatched<TWORKING_PROGRAMDetail>(this, key, mode))
         DataChanged(this);
     RefreshWorkingProgram();
     if (mode != OpenMode::New && key >= 0)

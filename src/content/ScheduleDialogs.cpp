@@ -293,9 +293,8 @@ void THAR_PERIOD::OpenAcceptableCost(OpenMode mode)
             return;
         key = *current;
     }
-    // Also after Storno: answering "Ano" to saving on the way out saved the row.
-    RunDetailDialog<THAR_PERIOD_ACCEPTABLE_COSTS>(this, key, mode);
-    if (mode != OpenMode::View)
+    // Also after Storno: answering "Ano" to saving on the way out saves the row.
+    if (RunDetailDialogWatched<THAR_PERIOD_ACCEPTABLE_COSTS>(this, key, mode))
         DataChanged(this);
     RefreshAcceptableCosts();
 }
@@ -337,9 +336,8 @@ void THAR_PERIOD::OpenMilestone(OpenMode mode)
             return;
         key = milestones.FieldByName(QStringLiteral("ID_MILESTONE"))->AsFloat();
     }
-    // Also after Storno: answering "Ano" to saving on the way out saved the row.
-    RunDetailDialog<TMILESTONEDetail>(this, key, mode);
-    if (mode != OpenMode::View)
+    // Also after Storno: answering "Ano" to saving on the way out saves the row.
+    if (RunDetailDialogWatched<TMILESTONEDetail>(this, key, mode))
         DataChanged(this);
     RefreshMilestones();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/DocumentWriteWatch.h"
 #include "forms/DotarixForm.h"
 
 #include <QPointer>
@@ -18,6 +19,15 @@ template <typename Detail> int RunDetailDialog(QWidget* owner, double key, OpenM
     QPointer<Detail> dialog = TDotarixForm::Create<Detail>(owner, key, mode);
     const int result = dialog->exec();
     return result;
+}
+
+// Runs the detail dialog as above; true when it wrote into the document, whether by OK or by
+// saving on the way out, so that the caller counts as changed exactly then.
+template <typename Detail> bool RunDetailDialogWatched(QWidget* owner, double key, OpenMode mode)
+{
+    DocumentWriteWatch watch;
+    RunDetailDialog<Detail>(owner, key, mode);
+    return watch.Written();
 }
 
 // "Skutečně chcete smazat záznam?" with Yes and No; true for Yes.

@@ -72,10 +72,11 @@ void TPlatbaForm::RunAttachmentDialog(OpenMode mode)
         return;
     if (mode != OpenMode::View && FormMode() == OpenMode::View)
         return;
-    const int result = RunDetailDialog<TAPPENDIX>(this, -1, mode);
+    // Also a save on the way out (Storno, then "Ano") changes the payment application.
+    const bool written = RunDetailDialogWatched<TAPPENDIX>(this, -1, mode);
     if (mode == OpenMode::View)
         return;
-    if (result == QDialog::Accepted)
+    if (written)
         DataChanged(this);
     RefreshAttachmentTab();
 }
